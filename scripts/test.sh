@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: a Release build with the data files, then the unit tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+scripts/install-deps.sh
+
+echo "== Release build"
+cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
+cmake --build "$ROOT/build" -j"$JOBS"
+echo "== Tests (Release)"
+(cd "$ROOT/build" && ctest --output-on-failure)
+
+echo "== Sanitizer build (ASan + UBSan)"
+cmake -S "$ROOT" -B "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON \
+  -DKT_BUILD_ASSETS=OFF -DKT_BUILD_GAME=OFF -DKT_BUILD_BENCH=OFF -DKT_DATA_DIR="$ROOT/build"
+cmake --build "$ROOT/build-asan" -j"$JOBS" --target kt_tests kestor-headless
+echo "== Tests (ASan + UBSan)"
+(cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure)

@@ -1,0 +1,268 @@
+// kestor-headless: runs the real program with a virtual clock, scripted input, screenshots, a trace and a state dump.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host_headless.h"
+#include "platform/input.h"
+#include "platform/pngio.h"
+#include "platform/sound.h"
+#include "platform/trace.h"
+#include "shell/app.h"
+#include "shell/json.h"
+#include "shell/registry.h"
+#include "shell/shell.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kUsage =
+    "usage: kestor-headless [--root DIR] [--seed N] [--ticks N] [--fps F] [--enter NAME]\n"
+    "                       [--input FILE] [--shot T:FILE.png]... [--trace FILE] [--state FILE]\n"
+    "                       [-- program switches]\n";
+
+struct InputEvent {
+  enum Kind { Key, Move, Button } kind;
+  bool down;
+  int a, b;
+};
+
+struct Run {
+  fs::path root;
+  bool haveSeed = false;
+  unsigned long long seed = 0;
+  long long maxTicks = 1000;
+  double fps = 100.0;
+  std::string enter = "none";
+  std::string inputFile, traceFile, stateFile;
+  std::multimap<long long, std::string> shots;
+  std::multimap<long long, InputEvent> events;
+  std::vector<std::string> switches;
+
+  long long ticksRun = 0;
+  int32_t lastMode = 0;
+  std::FILE* trace = nullptr;
+};
+Run g_run;
+HeadlessHost g_host;
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "kestor-headless: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+bool ParseInt(const std::string& text, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(text.c_str(), &end, 10);
+  return errno == 0 && end && *end == '\0';
+}
+
+bool ParseReal(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text.c_str(), &end);
+  return errno == 0 && end && *end == '\0';
+}
+
+// Reads the scripted input; returns an error message or "".
+std::string LoadInput(const std::string& file) {
+  std::ifstream in(file);
+  if (!in) return "cannot read input file " + file;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    const std::string bad = file + ":" + std::to_string(number) + ": malformed line \"" + line + "\"";
+    long long t = 0, a = 0, b = 0;
+    if (w.size() < 4 || !ParseInt(w[0], t) || t < 1) return bad;
+    InputEvent e{};
+    if (w[1] == "key" && w.size() == 4 && (w[2] == "down" || w[2] == "up") && ParseInt(w[3], a) &&
+        a >= 0 && a <= 255) {
+      e = {InputEvent::Key, w[2] == "down", static_cast<int>(a), 0};
+    } else if (w[1] == "mouse" && w[2] == "move" && w.size() == 5 && ParseInt(w[3], a) &&
+               ParseInt(w[4], b) && a > -100000 && a < 100000 && b > -100000 && b < 100000) {
+      e = {InputEvent::Move, false, static_cast<int>(a), static_cast<int>(b)};
+    } else if (w[1] == "mouse" && (w[2] == "down" || w[2] == "up") && w.size() == 4 &&
+               ParseInt(w[3], a) && a >= 0 && a <= 3) {
+      e = {InputEvent::Button, w[2] == "down", static_cast<int>(a), 0};
+    } else {
+      return bad;
+    }
+    g_run.events.emplace(t, e);
+  }
+  return "";
+}
+
+void TraceLine(std::string_view event) {
+  if (!g_run.trace) return;
+  std::fprintf(g_run.trace, "%lld %.*s\n", g_run.ticksRun, static_cast<int>(event.size()), event.data());
+}
+
+void TraceFileWrite(const fs::path& path) {
+  std::error_code ec;
+  fs::path rel = fs::relative(path, g_run.root, ec);
+  if (ec || rel.empty()) rel = path.filename();
+  TraceLine("write " + rel.generic_string());
+}
+
+void NoteModeChange() {
+  if (ScreenMode != g_run.lastMode) {
+    g_run.lastMode = ScreenMode;
+    TraceLine("mode " + std::to_string(ScreenMode));
+  }
+}
+
+bool BeforeTick() {
+  if (g_run.ticksRun >= g_run.maxTicks) return false;
+  ++g_run.ticksRun;
+  const long long t = g_run.ticksRun;
+  auto shots = g_run.shots.equal_range(t);
+  for (auto it = shots.first; it != shots.second; ++it) {
+    std::string error;
+    if (!WritePng(it->second, Canvas::Width, Canvas::Height, Screen.Pixels(), false, error))
+      std::fprintf(stderr, "kestor-headless: %s\n", error.c_str());
+  }
+  auto events = g_run.events.equal_range(t);
+  for (auto it = events.first; it != events.second; ++it) {
+    const InputEvent& e = it->second;
+    switch (e.kind) {
+      case InputEvent::Key: InputKeyEvent(e.a, e.down); break;
+      case InputEvent::Move: InputMouseMove(e.a, e.b); break;
+      case InputEvent::Button: InputMouseButton(e.a, e.down); break;
+    }
+  }
+  return true;
+}
+
+void AfterTick() {
+  static int16_t silence[441 * 2];
+  SoundMix(silence, 441);
+  NoteModeChange();
+}
+
+bool WriteState(const std::string& file) {
+  JsonOut out;
+  out.BeginObjectValue();
+  out.Int("Ticks", g_run.ticksRun);
+  out.Bool("Terminated", ApplicationTerminated());
+  DumpState(out);
+  out.EndObject();
+  std::ofstream f(file, std::ios::binary);
+  f << out.Text() << "\n";
+  return static_cast<bool>(f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv[0], ec);
+  g_run.root = exe.parent_path();
+
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--") {
+      for (++i; i < argc; ++i) g_run.switches.push_back(argv[i]);
+      break;
+    } else if (arg == "--root") {
+      if (!value(v) || v.empty()) return Fail("--root needs a folder");
+      g_run.root = fs::absolute(v, ec);
+      if (!fs::is_directory(g_run.root, ec)) return Fail("--root: no such folder: " + v);
+    } else if (arg == "--seed") {
+      long long s = 0;
+      if (!value(v) || !ParseInt(v, s)) return Fail("--seed needs a whole number");
+      g_run.haveSeed = true;
+      g_run.seed = static_cast<unsigned long long>(s);
+    } else if (arg == "--ticks") {
+      if (!value(v) || !ParseInt(v, g_run.maxTicks) || g_run.maxTicks < 0)
+        return Fail("--ticks needs a whole number >= 0");
+    } else if (arg == "--fps") {
+      if (!value(v) || !ParseReal(v, g_run.fps) || !(g_run.fps > 0.0) || g_run.fps > 10000.0)
+        return Fail("--fps needs a number above 0 (at most 10000)");
+    } else if (arg == "--enter") {
+      if (!value(v)) return Fail("--enter needs a screen name");
+      g_run.enter = v;
+    } else if (arg == "--input") {
+      if (!value(g_run.inputFile)) return Fail("--input needs a file");
+    } else if (arg == "--shot") {
+      if (!value(v)) return Fail("--shot needs T:FILE.png");
+      const auto colon = v.find(':');
+      long long t = 0;
+      if (colon == std::string::npos || !ParseInt(v.substr(0, colon), t) || t < 1 ||
+          colon + 1 >= v.size())
+        return Fail("--shot needs T:FILE.png with T >= 1, got \"" + v + "\"");
+      g_run.shots.emplace(t, v.substr(colon + 1));
+    } else if (arg == "--trace") {
+      if (!value(g_run.traceFile)) return Fail("--trace needs a file");
+    } else if (arg == "--state") {
+      if (!value(g_run.stateFile)) return Fail("--state needs a file");
+    } else {
+      return Fail("unknown argument \"" + arg + "\"");
+    }
+  }
+  if (g_run.enter != "none" && !HasEntry(g_run.enter.c_str()))
+    return Fail("--enter: unknown screen \"" + g_run.enter + "\"");
+  if (!g_run.inputFile.empty()) {
+    const std::string error = LoadInput(g_run.inputFile);
+    if (!error.empty()) return Fail(error);
+  }
+  if (!g_run.traceFile.empty()) {
+    g_run.trace = std::fopen(g_run.traceFile.c_str(), "w");
+    if (!g_run.trace) return Fail("cannot write trace file " + g_run.traceFile);
+  }
+
+  SetProgramFolder(g_run.root);
+  SetTraceHook(TraceLine);
+  SetFileWriteHook(TraceFileWrite);
+  SetStartupSeed(g_run.haveSeed, g_run.seed);
+  SetTickHooks(BeforeTick, AfterTick);
+  InputReset();
+
+  if (FormCreate(g_host, g_run.switches)) {
+    NoteModeChange();
+    if (g_run.enter != "none") {
+      RunEntry(g_run.enter.c_str());
+      NoteModeChange();
+    }
+    StartFrameTimer(g_host.now);
+    const double step = 1.0 / g_run.fps;
+    while (g_run.ticksRun < g_run.maxTicks && !ApplicationTerminated()) {
+      g_host.now += step;
+      ProgramPass(g_host.now);
+    }
+    FormDestroy();
+  } else {
+    NoteModeChange();
+    std::fprintf(stderr, "kestor-headless: the program ended during start-up\n");
+  }
+
+  int rc = 0;
+  if (!g_run.stateFile.empty() && !WriteState(g_run.stateFile)) {
+    std::fprintf(stderr, "kestor-headless: cannot write state file %s\n", g_run.stateFile.c_str());
+    rc = 1;
+  }
+  if (g_run.trace) std::fclose(g_run.trace);
+  return rc;
+}

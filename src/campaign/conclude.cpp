@@ -1,0 +1,51 @@
+// The end of a completed level: the quick game's score, the campaign's next level or its end.
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+#include "campaign/campaign.h"
+#include "campaign/highscores.h"
+#include "flight/assets.h"
+#include "flight/craft.h"
+#include "level/setup.h"
+#include "menus/mainmenu.h"
+#include "platform/files.h"
+#include "shell/shell.h"
+
+namespace {
+
+void BackToMainMenu() {
+  ReleaseFlightAssets();
+  EnterMainMenu();
+  Menu.MenuTick = 0;
+  MenuArmed = false;
+  SetScreenMode(modeMainMenu);
+}
+
+}  // namespace
+
+// The shop between levels is not part of this build: after the counters are advanced the
+// player is taken to the main menu.
+void OpenShopForNextLevel() {
+  LevelNumber = static_cast<uint8_t>(LevelNumber + 1);
+  const int64_t money = static_cast<int64_t>(Craft.Money) + FlightEarnings;
+  Craft.Money = money > INT32_MAX   ? INT32_MAX
+                : money < INT32_MIN ? INT32_MIN
+                                    : static_cast<int32_t>(money);
+  BackToMainMenu();
+}
+
+void ConcludeLevel() {
+  if (QuickGame) {
+    EnterHighscore(QuickGameScore());
+    return;
+  }
+  if (LevelNumber >= 13) {
+    FlightState = 1;
+    std::error_code ignored;
+    std::filesystem::current_path(ProgramFolder(), ignored);
+    BackToMainMenu();
+    return;
+  }
+  OpenShopForNextLevel();
+}

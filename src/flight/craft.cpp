@@ -1,0 +1,43 @@
+// The craft block and the thrust direction of an attitude.
+#include "flight/craft.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "shell/registry.h"
+
+TCraftState Craft;
+
+CraftDir CraftDirection(uint8_t angle) {
+  // The angle is taken through degrees; cos and sin are kept in single precision and the
+  // result is divided by their squared length, as the game always did.
+  const double degrees = angle / 256.0 * 360.0;
+  const double radians = degrees * (3.14159265358979323846 / 180.0);
+  const float c = static_cast<float>(std::cos(radians));
+  const float s = static_cast<float>(std::sin(radians));
+  const float n = c * c + s * s;
+  return CraftDir{-c / n, -s / n};
+}
+
+float HullMass(uint8_t hull) {
+  switch (hull) {
+    case 0: return 2.4f;
+    case 1: return 1.8f;
+    case 2: return 1.0f;
+    default: return 0.0f;  // a hull number from a damaged save game weighs nothing
+  }
+}
+
+float CraftMass(const TCraftState& c) {
+  float mass = 0.04f * static_cast<float>(c.CoolingAggregates) + HullMass(c.Hull) +
+               0.06f * static_cast<float>(c.ShockAbsorbers) + 0.001f * c.Fuel;
+  mass += 0.2f * static_cast<float>(c.Propulsion);
+  if (c.Shockcooler) mass += 0.2f;
+  if (c.Placedetector) mass += 0.1f;
+  if (c.HeatExchanger) mass += 0.3f;
+  return mass;
+}
+
+namespace {
+Registration reg([] { RegisterReset([] { std::memset(&Craft, 0, sizeof Craft); }); });
+}  // namespace

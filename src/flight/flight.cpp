@@ -1,0 +1,414 @@
+// The flight tick: controls, thrust, rotation, gravity, wind, fuel, heat, warnings, camera, contact.
+#include "flight/flight.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "campaign/campaign.h"
+#include "flight/assets.h"
+#include "flight/craft.h"
+#include "flight/particles.h"
+#include "level/level.h"
+#include "level/setup.h"
+#include "level/view.h"
+#include "menus/mainmenu.h"
+#include "platform/files.h"
+#include "platform/input.h"
+#include "platform/rng.h"
+#include "platform/sound.h"
+#include "shell/json.h"
+#include "shell/registry.h"
+#include "shell/shell.h"
+
+TColor32 FuelColor;
+TColor32 HeatColor;
+TColor32 SpeedColor;
+uint8_t SkyShade[3];
+bool SunVisible;
+uint32_t CoolerEmitCount;
+int32_t ArrowFrame;
+int32_t ThrustSteps = 1;
+
+namespace {
+// Sounds are started only when not playing and stopped only when playing.
+void StartSound(SoundHandle h) {
+  if (!ChannelIsActive(h)) SamplePlay(h);
+}
+void StopSound(SoundHandle h) {
+  if (ChannelIsActive(h)) SampleStop(h);
+}
+
+float TerrainY(int i) { return static_cast<float>(CurrentLevel.Points[i].Y); }
+
+// Ground height for the contact test: the slope is taken from the stored X values of the
+// segment's points. Two points stored at the same X (a damaged map) count as flat.
+int32_t ContactGroundY(float x) {
+  const int i = GroundSegment(x);
+  const TLevelPoint& a = CurrentLevel.Points[i];
+  const TLevelPoint& b = CurrentLevel.Points[i + 1];
+  const float run = static_cast<float>(static_cast<int64_t>(a.X) - b.X);
+  const float rise = static_cast<float>(static_cast<int64_t>(a.Y) - b.Y);
+  const float s = run != 0.0f ? rise / run : 0.0f;
+  const float intercept = static_cast<float>(a.Y) - static_cast<float>(a.X) * s;
+  return RoundEven(s * x + intercept);
+}
+
+bool BelowGround(float x, float y) { return static_cast<float>(ContactGroundY(x)) < y; }
+
+// Keeps the flight going when the F2 save fails: the error is shown and F2 may be tried again.
+void SaveRandomLevelReported() {
+  try {
+    SaveRandomLevel();
+    RandomLevelSaved = true;
+  } catch (const IOError& e) {
+    ShowErrorBox(e.what());
+  }
+}
+}  // namespace
+
+int ParticleDivisor() { return std::clamp(11 - static_cast<int>(Options.Particles), 1, 10); }
+
+float LandingSpeedLimit() { return 0.5f + 0.05f * static_cast<float>(Craft.ShockAbsorbers); }
+
+int GroundSegment(float x) {
+  const int64_t n = UsablePointCount(CurrentLevel);
+  const int64_t i = TruncSat(x / 32.0f);
+  return static_cast<int>(std::clamp<int64_t>(i, 0, n - 2));
+}
+
+int32_t GroundY(float x) {
+  const int i = GroundSegment(x);
+  const float s =
+      static_cast<float>(static_cast<int64_t>(CurrentLevel.Points[i + 1].Y) -
+                         CurrentLevel.Points[i].Y) /
+      32.0f;
+  const float b = TerrainY(i) - static_cast<float>(CurrentLevel.Points[i].X) * s;
+  return RoundEven(s * x + b);
+}
+
+void ThrustStep(int count, int sign) {
+  const float thrust = 0.007f * static_cast<float>(2 * Craft.Propulsion + 2);
+  for (int k = 0; k < count; ++k) {
+    if (!(Craft.Fuel > 0.0f)) continue;
+    Craft.Heat += 0.4f;
+    Craft.Fuel -= 0.7f;
+    Craft.SpeedX += static_cast<float>(sign) * Craft.DirX * thrust;
+    Craft.SpeedY += static_cast<float>(sign) * Craft.DirY * thrust;
+    if (TickCount % ParticleDivisor() == 0) EmitExhaust();
+  }
+}
+
+void Rotate(int arg) {
+  if (arg != 0) {
+    Craft.Angle += 1;
+  } else {
+    Craft.Angle -= 1;
+  }
+  // The puff leaves on the side of the turn, with the direction from before this step.
+  if (TickCount % ParticleDivisor() == 0) EmitPuff(arg);
+  const CraftDir d = CraftDirection(Craft.Angle);
+  Craft.DirX = d.X;
+  Craft.DirY = d.Y;
+}
+
+bool ContactTest() {
+  const float dx = Craft.DirX, dy = Craft.DirY, x = Craft.X, y = Craft.Y;
+  Craft.LeftFootX = x + 15.0f * dy - 15.0f * dx;
+  Craft.LeftFootY = y - 15.0f * dx - 15.0f * dy;
+  Craft.RightFootX = x - 15.0f * dy - 15.0f * dx;
+  Craft.RightFootY = y + 15.0f * dx - 15.0f * dy;
+  const float headAX = x - 7.0f * dy + 13.0f * dx, headAY = y + 7.0f * dx + 13.0f * dy;
+  const float headBX = x + 7.0f * dy + 13.0f * dx, headBY = y - 7.0f * dx + 13.0f * dy;
+  bool contact = false;
+  if (BelowGround(headBX, headBY)) contact = true;
+  if (BelowGround(headAX, headAY)) contact = true;
+  if (BelowGround(Craft.LeftFootX, Craft.LeftFootY)) contact = true;
+  if (BelowGround(Craft.RightFootX, Craft.RightFootY)) contact = true;
+  return contact;
+}
+
+void FlightControls() {
+  const bool thrustKey = KeyDown(keyDown);
+  if (thrustKey) {
+    StartSound(SndProp);
+    // The engine sound keeps cycling through the middle of its sample.
+    if (ChannelGetPosition(SndProp) > 70000) ChannelSetPosition(SndProp, 5000);
+    ThrustStep(ThrustSteps, 1);
+    if (Craft.Landed) TakeOff();
+  }
+  if (!thrustKey || Craft.Fuel <= 0.0f) StopSound(SndProp);
+  if (KeyDown(keyLeft) && FlightState != 2) Rotate(1);
+  if (KeyDown(keyRight) && FlightState != 2) Rotate(0);
+  if (KeyDown(keySpace) && Craft.CoolerReady && Craft.Shockcooler) {
+    CoolerEmitCount = 0;
+    Craft.Heat = Craft.Heat - 500.0f >= 100.0f ? Craft.Heat - 500.0f : 100.0f;
+    Craft.CoolerTimer = 0;
+    SamplePlay(SndCooler);
+  }
+}
+
+void FlightTick() {
+  const TLevel& level = CurrentLevel;
+
+  // 1. The background tune loops before its order 10.
+  if ((ChannelGetPosition(MusicBack) & 0xFF) == 10) ChannelSetPosition(MusicBack, 0);
+
+  // 2. Tick counter, arming, landing arrow.
+  TickCount += 1;
+  if (TickCount > 50) InputArmed = true;
+  if (TickCount % 20 == 0) {
+    ArrowFrame += 1;
+    if (ArrowFrame > 3) ArrowFrame = 0;
+  }
+
+  // 3. Creatures of the last campaign level.
+  if (LevelNumber == 13) UpdateRoinks();
+
+  // 4. The sky darkens with height.
+  const int64_t darken = RoundEven(-CameraY / 30.0f);
+  const uint8_t sky[3] = {level.SkyRed, level.SkyGreen, level.SkyBlue};
+  for (int k = 0; k < 3; ++k) {
+    const int64_t d = sky[k] - darken;
+    SkyShade[k] = static_cast<uint8_t>(d > 0 ? d : 0);
+  }
+
+  // 5. Packed colours follow their component bytes.
+  CurrentLevel.FogColor = PackColor(level.FogRed, level.FogGreen, level.FogBlue);
+  CurrentLevel.GroundColor = PackColor(level.GroundRed, level.GroundGreen, level.GroundBlue);
+
+  // 6. Zoom near landing places.
+  if (Options.Zoom) ZoomDecision();
+
+  // 7. Placedetector: the last place within 256 pixels.
+  if (Craft.Placedetector) {
+    Craft.NearestPlace = 255;
+    for (int i = 0; i <= 4; ++i) {
+      const int32_t c = level.PlaceIndex[i];
+      const float dx = PlaceCentreX(c) - Craft.X;
+      const float dy = PlaceCentreY(c) - Craft.Y;
+      if (std::sqrt(dx * dx + dy * dy) < 256.0f) Craft.NearestPlace = static_cast<uint8_t>(i);
+    }
+  }
+
+  // 8. Leaving the level's x range destroys the craft. While an explosion runs the craft is
+  // parked and out of play.
+  const float pointCount = static_cast<float>(UsablePointCount(level));
+  if (!Exploding && (Craft.X <= 0.0f || Craft.X >= 32.0f * pointCount - 96.0f)) Crash();
+
+  // 9.-10. Input; F2 keeps a quick game's landscape once.
+  UpdateInput();
+  if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved) SaveRandomLevelReported();
+
+  // 11. Controls only while flying or landed.
+  if (FlightState == 1 || FlightState == 2) FlightControls();
+
+  // 12. Escape pauses; the rest of the tick still runs.
+  if (KeyDown(keyEscape) && InputArmed) {
+    TickCount = 0;
+    MenuArmed = false;
+    SetScreenMode(modePause);
+  }
+
+  // 13. Mission complete: silence, then any key concludes the level.
+  if (FlightState == 20) {
+    StopFlightSounds(true);
+    if (InputArmed) {
+      UpdateInput();
+      if (AnyKeyDown()) ConcludeLevel();
+    }
+  }
+
+  // 14.-15. Speed and altitude above the ground (foot probes of the previous tick).
+  Craft.Speed = std::sqrt(Craft.SpeedX * Craft.SpeedX + Craft.SpeedY * Craft.SpeedY);
+  const int64_t feet = std::max(RoundEven(Craft.RightFootY), RoundEven(Craft.LeftFootY));
+  Craft.Altitude = static_cast<uint32_t>(static_cast<int64_t>(GroundY(Craft.X)) + 6 - feet);
+
+  // 16. The heat exchanger turns heat into fuel.
+  if (Craft.HeatExchanger && Craft.Heat > 100.0f) {
+    Craft.Fuel += 0.25f;
+    Craft.Heat -= 0.3f;
+  }
+
+  // 17. Mass.
+  Craft.Mass = CraftMass(Craft);
+
+  // 18.-19. Cooling aggregates and relaxation toward the ambient temperature.
+  if (Craft.Heat > 100.0f && Craft.Heat <= 700.0f)
+    Craft.Heat -= 0.05f * static_cast<float>(Craft.CoolingAggregates);
+  if (Craft.Heat <= 700.0f)
+    Craft.Heat -= (Craft.Heat - static_cast<float>(level.Temperature)) / 500.0f;
+
+  // 20. Overheated: out of control, spinning and firing at random.
+  if (Craft.Heat > 700.0f) {
+    FlightState = 10;
+    const int k = Craft.SpinSide == 0 ? 1 : 2;
+    if (Random(3) == 0) {
+      Rotate(Craft.SpinSide);
+    } else {
+      Rotate(k);
+    }
+    if (Random(5) == 0) ThrustStep(1, 1);
+  }
+
+  // 21. Fuel warning.
+  if (Craft.Fuel > 1000.0f) {
+    StopSound(SndFuelAlert);
+    FuelColor = kHudGreen;
+  } else if (Craft.Fuel > 500.0f) {
+    FuelColor = kHudYellow;
+    StopSound(SndFuelAlert);
+  } else if (Craft.Fuel <= 500.0f) {
+    StartSound(SndFuelAlert);
+    FuelColor = kHudRed;
+  }
+
+  // 22. Heat warning; between 400 and 600 colour and alarm keep their state.
+  if (Craft.Heat < 200.0f) {
+    StopSound(SndHeatAlert);
+    HeatColor = kHudGreen;
+  } else if (Craft.Heat < 400.0f) {
+    StopSound(SndHeatAlert);
+    HeatColor = kHudYellow;
+  } else if (Craft.Heat >= 600.0f) {
+    StartSound(SndHeatAlert);
+    HeatColor = kHudRed;
+  }
+
+  // 23. Speed colour: would a touchdown now be safe?
+  SpeedColor = LandingSpeedLimit() > Craft.Speed ? kHudGreen : kHudRed;
+
+  // 24. Exhaust and side puffs.
+  UpdateExhaust();
+  UpdatePuffs();
+
+  // 25. Shockcooler recharge.
+  Craft.CoolerTimer += 1;
+  Craft.CoolerReady = Craft.CoolerTimer > 500;
+
+  // 26. Is the sun above the ground line at its screen position?
+  const float sunWorldX = level.SunX - SunShiftX + CameraX;
+  SunVisible = static_cast<float>(GroundY(sunWorldX)) >= level.SunY - SunShiftY + CameraY;
+
+  // 27. Cooling cloud.
+  if (CoolerEmitCount <= 31) {
+    if (TickCount % ParticleDivisor() == 0) EmitCool();
+    CoolerEmitCount += 1;
+  }
+  UpdateCool();
+
+  // 28. Motion: wind is divided by mass, gravity multiplied by it.
+  Craft.SpeedX += WindAccel / Craft.Mass;
+  Craft.SpeedY += GravityAccel * Craft.Mass;
+  Craft.X += Craft.SpeedX;
+  Craft.Y += Craft.SpeedY;
+
+  // 29. Camera.
+  if (FlightState != 0) CameraStep();
+
+  // 30. Stars wrap into the screen.
+  for (int i = 0; i < 256; ++i) {
+    TStarReal& s = StarFieldReal[i];
+    if (s.X > 512.0f) s.X -= 512.0f;
+    if (s.X < 0.0f) s.X += 512.0f;
+    if (s.Y > 384.0f) s.Y -= 384.0f;
+    if (s.Y < 0.0f) s.Y += 384.0f;
+    StarField[i] = TPoint{RoundEven(s.X), RoundEven(s.Y)};
+  }
+
+  // 31. Ground contact: land or crash. The craft parked by a crash is out of play.
+  if (ContactTest() && !Exploding) Touchdown();
+
+  // 32. Debris and explosion; the flight restarts when the explosion ends.
+  if (Exploding) {
+    UpdateDebris();
+    UpdateExplosion();
+  }
+}
+
+namespace {
+void EnterQuickGame() {
+  LoadFlightAssets();
+  GenerateRandomLevel();
+  ScatterStars();
+  std::memset(Craft.PlaceUsed, 0, sizeof Craft.PlaceUsed);
+  SetScreenMode(modeFlight);
+}
+
+void DumpFlight(JsonOut& out) {
+  const TCraftState& c = Craft;
+  out.BeginObject("Craft");
+  out.Real("X", c.X);
+  out.Real("Y", c.Y);
+  out.Real("SpeedX", c.SpeedX);
+  out.Real("SpeedY", c.SpeedY);
+  out.Real("Speed", c.Speed);
+  out.Real("Fuel", c.Fuel);
+  out.Real("Heat", c.Heat);
+  out.UInt("ImgCraft", c.ImgCraft);
+  out.UInt("ImgCraftDetail", c.ImgCraftDetail);
+  out.UInt("ImgDownfire", c.ImgDownfire);
+  out.UInt("ImgCooling", c.ImgCooling);
+  out.UInt("ImgBigfire", c.ImgBigfire);
+  out.Int("Angle", c.Angle);
+  out.Int("SpinSide", c.SpinSide);
+  out.UInt("Altitude", c.Altitude);
+  out.Int("CraftScale", c.CraftScale);
+  out.Real("DirX", c.DirX);
+  out.Real("DirY", c.DirY);
+  out.Real("RightFootX", c.RightFootX);
+  out.Real("RightFootY", c.RightFootY);
+  out.Real("LeftFootX", c.LeftFootX);
+  out.Real("LeftFootY", c.LeftFootY);
+  out.Int("CoolingAggregates", c.CoolingAggregates);
+  out.Int("TouchedPlace", c.TouchedPlace);
+  out.BeginArray("PlaceUsed");
+  for (uint8_t used : c.PlaceUsed) out.RawBool(used != 0);
+  out.EndArray();
+  out.Bool("Landed", c.Landed != 0);
+  out.Int("Money", c.Money);
+  out.Int("ShockAbsorbers", c.ShockAbsorbers);
+  out.Real("Mass", c.Mass);
+  out.Int("Hull", c.Hull);
+  out.Int("Propulsion", c.Propulsion);
+  out.Bool("Shockcooler", c.Shockcooler != 0);
+  out.Bool("Placedetector", c.Placedetector != 0);
+  out.Bool("HeatExchanger", c.HeatExchanger != 0);
+  out.Bool("CoolerReady", c.CoolerReady != 0);
+  out.UInt("CoolerTimer", c.CoolerTimer);
+  out.Int("NearestPlace", c.NearestPlace);
+  out.EndObject();
+  out.Int("FlightState", FlightState);
+  out.Bool("Exploding", Exploding);
+  out.Real("CameraX", CameraX);
+  out.Real("CameraY", CameraY);
+  out.Bool("ZoomActive", ZoomActive);
+  out.UInt("FuelColor", FuelColor);
+  out.UInt("HeatColor", HeatColor);
+  out.UInt("SpeedColor", SpeedColor);
+  out.Int("NearestPlace", c.NearestPlace);
+  out.Int("Attempts", Attempts);
+  out.Int("FlightEarnings", FlightEarnings);
+  out.Bool("QuickGame", QuickGame);
+  out.Bool("RandomLevelSaved", RandomLevelSaved);
+  out.Real("GravityAccel", GravityAccel);
+  out.Real("WindAccel", WindAccel);
+  out.UInt("CoolerEmitCount", CoolerEmitCount);
+}
+
+void ResetFlight() {
+  FuelColor = HeatColor = SpeedColor = 0;
+  std::memset(SkyShade, 0, sizeof SkyShade);
+  SunVisible = false;
+  CoolerEmitCount = 0;
+  ArrowFrame = 0;
+  ThrustSteps = 1;
+}
+
+Registration reg([] {
+  RegisterScreen(modeFlight, FlightTick, RenderFlight);
+  RegisterEntry("quickgame", EnterQuickGame);
+  RegisterStateDump(DumpFlight);
+  RegisterReset(ResetFlight);
+});
+}  // namespace

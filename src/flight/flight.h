@@ -1,0 +1,57 @@
+// The flight tick: controls, thrust, rotation, gravity, wind, fuel, heat, warnings, contact and crash.
+#pragma once
+#include <cstdint>
+#include "platform/types.h"
+
+extern TColor32 FuelColor;
+extern TColor32 HeatColor;
+extern TColor32 SpeedColor;
+extern uint8_t SkyShade[3];  // red, green, blue
+extern bool SunVisible;
+extern uint32_t CoolerEmitCount;
+extern int32_t ArrowFrame;
+extern int32_t ThrustSteps;
+
+constexpr TColor32 kHudGreen = 0x0000FF00;
+constexpr TColor32 kHudYellow = 0x0000FFFF;
+constexpr TColor32 kHudRed = 0x000000FF;
+
+void FlightTick();
+void FlightControls();
+void ThrustStep(int count, int sign);
+void Rotate(int arg);
+bool ContactTest();
+// Ground height under world x; indices are clamped into the terrain arrays.
+int32_t GroundY(float x);
+// The terrain segment i (points i and i + 1) under world x: Round(Int(x / 32)), clamped to the
+// points in use so that i + 1 is always one of them.
+int GroundSegment(float x);
+// Emitters fire on ticks where TickCount mod this is 0: 11 - Particles, kept within 1..10.
+int ParticleDivisor();
+// Highest safe touchdown speed (exclusive): 0.5 + 0.05 per shock absorber.
+float LandingSpeedLimit();
+
+// Landing, crash and the explosion.
+struct TExplosion {
+  float X, Y;
+  bool Visible;
+  uint32_t Frame;
+  int32_t Scale;
+  uint8_t Angle;
+};
+struct TDebris {
+  float X, Y, SpeedX, SpeedY;
+  uint8_t Angle;
+  uint8_t Pattern;
+  bool Alive;
+};
+extern bool Exploding;
+extern TExplosion Explosion;
+extern TDebris Debris[16];
+
+void Touchdown();
+void Land();
+void TakeOff();
+void Crash();
+void UpdateDebris();
+void UpdateExplosion();  // restarts the flight when the explosion ends

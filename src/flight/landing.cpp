@@ -1,0 +1,148 @@
+// Touchdown, landing rewards, take-off, the crash with its explosion and debris, and the restart.
+#include <algorithm>
+#include <cstring>
+
+#include "flight/craft.h"
+#include "flight/flight.h"
+#include "level/level.h"
+#include "level/setup.h"
+#include "platform/rng.h"
+#include "shell/registry.h"
+#include "shell/shell.h"
+
+bool Exploding;
+TExplosion Explosion;
+TDebris Debris[16];
+
+void Touchdown() {
+  // The craft's centre must lie strictly between 15 pixels inside both ends of a 64-pixel flat;
+  // when places overlap the highest matching index wins.
+  int over = 0;
+  const double x = Craft.X;
+  for (int j = 0; j <= 4; ++j) {
+    const double c = CurrentLevel.PlaceIndex[j];
+    if (32.0 * c - 64.0 < x - 15.0 && 32.0 * c > x + 15.0) {
+      over += 1;
+      Craft.TouchedPlace = j;
+    }
+  }
+  const bool gentle = LandingSpeedLimit() > Craft.Speed;
+  const bool upright = Craft.Angle > 50 && Craft.Angle < 80;
+  if (gentle && upright && over > 0) {
+    Land();
+  } else {
+    Crash();
+  }
+}
+
+void Land() {
+  if (Craft.Landed) return;
+  FlightState = 2;
+  // A place number from a damaged save game names no place: it pays nothing and is not marked.
+  const int32_t place = Craft.TouchedPlace;
+  const bool known = place >= 0 && place <= 4;
+  if (known && !Craft.PlaceUsed[place]) {
+    switch (CurrentLevel.PlaceKind[place]) {
+      case 0: Craft.Fuel += 500.0f; break;
+      case 1: Craft.Fuel += 1000.0f; break;
+      case 2: Craft.Fuel += 2500.0f; break;
+      case 3: Craft.Fuel += 5000.0f; break;
+      case 4:
+        FlightState = 20;  // mission complete
+        TickCount = 0;
+        InputArmed = false;
+        break;
+      default: break;
+    }
+    FlightEarnings += 500;
+  }
+  GravityAccel = 0.0f;
+  WindAccel = 0.0f;
+  Craft.SpeedX = 0.0f;
+  Craft.SpeedY = 0.0f;
+  // The craft sits on the flat.
+  const int ground = std::min(ClampPointIndex(RoundEven(Craft.X / 32.0f)),
+                              UsablePointCount(CurrentLevel) - 1);
+  Craft.Y = static_cast<float>(CurrentLevel.Points[ground].Y) - 15.0f;
+  Craft.Angle = 64;
+  const CraftDir d = CraftDirection(64);
+  Craft.DirX = d.X;
+  Craft.DirY = d.Y;
+  if (known) Craft.PlaceUsed[place] = 1;
+  Craft.Landed = 1;
+}
+
+void TakeOff() {
+  FlightState = 1;
+  GravityAccel = CurrentLevel.Gravity / 4.0f;
+  WindAccel = CurrentLevel.Wind / 100.0f;
+  Craft.Y -= CurrentLevel.Gravity;  // a fraction of a pixel off the flat
+  Craft.Landed = 0;
+}
+
+void Crash() {
+  FlightState = 0;
+  GravityAccel = 0.0f;
+  Explosion.X = Craft.X;
+  Explosion.Y = Craft.Y;
+  // Debris flies on roughly along the craft's motion, scattered, with an upward kick.
+  for (TDebris& d : Debris) {
+    d.X = Explosion.X - Craft.SpeedX;
+    d.Y = Explosion.Y - Craft.SpeedY;
+    const float r1 = RandomReal();
+    const float r2 = RandomReal();
+    d.SpeedX = (r1 - 0.3f) * Craft.SpeedX * 1.9f + (r2 - 0.5f) * 2.0f;
+    const float r3 = RandomReal();
+    const float r4 = RandomReal();
+    d.SpeedY = (r3 - 0.3f) * Craft.SpeedY * 1.9f - r4 * 2.0f;
+    d.Pattern = static_cast<uint8_t>(Random(16));
+    d.Angle = static_cast<uint8_t>(Random(255));
+    d.Alive = true;
+  }
+  Explosion.Scale = 256;
+  Explosion.Angle = 64;
+  Explosion.Frame = 0;
+  Explosion.Visible = true;
+  // The craft is parked far above the play area until the restart.
+  Craft.SpeedX = 0.0f;
+  Craft.SpeedY = 0.0f;
+  Craft.X = 500.0f;
+  Craft.Y -= 500.0f;
+  Exploding = true;
+}
+
+void UpdateDebris() {
+  for (TDebris& d : Debris) {
+    if (!d.Alive) continue;
+    d.SpeedY += CurrentLevel.Gravity;  // the level's full gravity
+    d.X += d.SpeedX;
+    d.Y += d.SpeedY;
+    d.Angle += 3;
+    const int32_t g = GroundY(d.X);
+    // A piece below the ground bounces back and loses speed.
+    if (d.Y + d.SpeedY > static_cast<float>(g) + 1.0f) {
+      d.SpeedY *= -0.3f;
+      d.SpeedX *= -0.3f;
+    }
+  }
+}
+
+void UpdateExplosion() {
+  if (TickCount % 5 != 0) return;
+  Explosion.Frame += 1;
+  if (Explosion.Frame > 15) {
+    Explosion.Visible = false;
+    Exploding = false;
+    StartFlight();
+  }
+}
+
+namespace {
+Registration reg([] {
+  RegisterReset([] {
+    Exploding = false;
+    Explosion = TExplosion{};
+    std::memset(Debris, 0, sizeof Debris);
+  });
+});
+}  // namespace

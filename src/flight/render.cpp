@@ -1,0 +1,348 @@
+// The flight scene: sky, stars, sun, fog, landscape, craft, particles, creatures, flares and the HUD.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include "campaign/campaign.h"
+#include "flight/assets.h"
+#include "flight/craft.h"
+#include "flight/flight.h"
+#include "flight/hud.h"
+#include "flight/particles.h"
+#include "level/level.h"
+#include "level/setup.h"
+#include "level/view.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+// Ground style numbers of the options.
+enum : uint8_t { groundFilled = 0, groundLine = 1, groundWuLine = 2, groundTextured = 3, groundShadeTextured = 4 };
+
+int32_t Clamp32(int64_t v) {
+  return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+}
+
+HudText Format(const char* prefix, int64_t value, const char* suffix) {
+  HudText t;
+  const int n = std::snprintf(t.Chars, sizeof t.Chars, "%s%lld%s", prefix,
+                              static_cast<long long>(value), suffix);
+  t.Length = n < 0 ? 0 : std::min(n, static_cast<int>(sizeof t.Chars) - 1);
+  return t;
+}
+
+// World to screen for the layers that follow the zoom.
+int32_t ViewX(float x, bool zoom) { return zoom ? ZoomX(x) : ToScreenX(x); }
+int32_t ViewY(float y, bool zoom) { return zoom ? ZoomY(y) : ToScreenY(y); }
+
+// Terrain segments i..i+1 of a point range, limited to the points the level really has.
+void SegmentRange(int& first, int& last) {
+  const int count = UsablePointCount(CurrentLevel);
+  first = std::max(first, 0);
+  last = std::min(last, count - 2);  // a segment needs its right-hand point
+}
+
+// Tiles of one textured segment, stacked downward every Step screen pixels until they pass the
+// screen y of world 383. Tiles wholly above or below the screen are skipped: they leave no pixel.
+void DrawTexturedSegment(int pattern, const int32_t (&x)[4], const int32_t (&y)[4], int64_t step,
+                         int32_t stopY) {
+  const int64_t top = std::min(y[0], y[3]);
+  const int64_t low = std::max(y[1], y[2]);
+  int64_t k = 0;
+  if (low < 0) k = (-low + step - 1) / step;
+  for (; top + step * k < stopY && top + step * k < Canvas::Height; ++k) {
+    const int64_t d = step * k;
+    Screen.TextureQuad(LandscapeImage, x[0], Clamp32(y[0] + d), x[3], Clamp32(y[3] + d), x[2],
+                       Clamp32(y[2] + d), x[1], Clamp32(y[1] + d), pattern, fxOpaque);
+  }
+}
+
+void DrawGround() {
+  const bool zoom = ZoomActive;
+  int first = 0, last = -1;
+  ViewPointRange(first, last);
+  SegmentRange(first, last);
+  const uint8_t style = Options.Ground;
+  const TColor32 color = CurrentLevel.GroundColor;
+  const int32_t floorY = ViewY(383.0f, zoom);
+  for (int i = first; i <= last; ++i) {
+    const float xa = static_cast<float>(CurrentLevel.Points[i].X);
+    const float ya = static_cast<float>(CurrentLevel.Points[i].Y);
+    const float xb = static_cast<float>(CurrentLevel.Points[i + 1].X);
+    const float yb = static_cast<float>(CurrentLevel.Points[i + 1].Y);
+    const int32_t sxa = ViewX(xa, zoom), sya = ViewY(ya, zoom);
+    const int32_t sxb = ViewX(xb, zoom), syb = ViewY(yb, zoom);
+    const int pattern = i % 8;
+    switch (style) {
+      case groundFilled:
+        Screen.FillQuad(sxa, sya, sxa, floorY, sxb, floorY, sxb, syb, color, fxOpaque);
+        break;
+      case groundLine:
+        Screen.Line(sxa, sya, sxb, syb, color, fxOpaque);
+        break;
+      case groundWuLine:
+        Screen.WuLine(sxa, sya, sxb, syb, color);
+        break;
+      case groundTextured:
+      case groundShadeTextured: {
+        // Corners of the first tile: surface left, lower left, lower right, surface right. The
+        // pattern stands upright in it, its top edge on the surface.
+        const int32_t tx[4] = {sxa, sxa, sxb, sxb};
+        const int32_t ty[4] = {sya, ViewY(ya + 256.0f, zoom), ViewY(yb + 256.0f, zoom), syb};
+        if (style == groundTextured) {
+          DrawTexturedSegment(pattern, tx, ty, zoom ? 512 : 256, floorY);
+        } else {
+          Screen.ShadedTextureQuad(LandscapeImage, tx[0], ty[0], tx[3], ty[3], tx[2], ty[2], tx[1],
+                                   ty[1], 255, 255, 0, 0, pattern, fxOpaque);
+          Screen.FillQuad(tx[1], ty[1], sxa, floorY, sxb, floorY, tx[2], ty[2], 0xFF000000u,
+                          fxOpaque);
+        }
+        break;
+      }
+      default:
+        break;  // an unknown style from a damaged options file draws no ground
+    }
+  }
+}
+
+void DrawCraft() {
+  if (ZoomActive) {
+    Screen.DrawImageRotated(Craft.ImgCraftDetail, ZoomX(Craft.X), ZoomY(Craft.Y), Craft.Angle,
+                            Craft.CraftScale, 0, fxBlend);
+  } else {
+    Screen.DrawImageRotated(Craft.ImgCraft, ToScreenX(Craft.X), ToScreenY(Craft.Y), Craft.Angle,
+                            Craft.CraftScale, 0, fxBlend);
+  }
+}
+
+void DrawFootLights() {
+  if (TickCount >= 128) return;
+  const bool zoom = ZoomActive;
+  const int scale = zoom ? 128 : 64;
+  Screen.DrawImageRotated(FlareImage, ViewX(Craft.LeftFootX, zoom), ViewY(Craft.LeftFootY, zoom),
+                          32, scale, 0, fxAdd);
+  Screen.DrawImageRotated(FlareImage, ViewX(Craft.RightFootX, zoom),
+                          ViewY(Craft.RightFootY, zoom), 32, scale, 0, fxAdd);
+}
+
+void DrawCreatures() {
+  Screen.SetFiltering(false);
+  for (const TRoink& r : Roinks) {
+    if (!r.OnScreen) continue;
+    Screen.DrawImageRotatedColored(RoinkImage, ToScreenX(r.PosX), ToScreenY(r.PosY), r.Angle,
+                                   r.Scale, r.Color, r.Pattern,
+                                   r.Facing == 1 ? fxBlend : fxBlend | fxMirror);
+  }
+  RoinkFont.Scale = 256;
+  constexpr std::string_view kWord = "roink";
+  const int width = TextWidth(RoinkFont, kWord);
+  for (int i = 0; i <= 18; ++i) {
+    const TRoink& r = Roinks[i];
+    const int64_t sx = ToScreenX(r.BaseX);
+    const int64_t x = TickCount < 128 ? sx + 40 : sx - width - 40;
+    TextOut(Screen, RoinkFont, kWord, Clamp32(x), Clamp32(int64_t{ToScreenY(r.BaseY)} - 30),
+            0x0000FFFFu);
+  }
+  Screen.SetFiltering(true);
+}
+
+void DrawExplosion() {
+  if (!Exploding) return;
+  if (Explosion.Visible) {
+    Screen.DrawImageRotated(Craft.ImgBigfire, ToScreenX(Explosion.X), ToScreenY(Explosion.Y), 64,
+                            256, static_cast<int>(std::min<uint32_t>(Explosion.Frame, INT32_MAX)),
+                            fxAdd);
+  }
+  for (const TDebris& d : Debris) {
+    Screen.DrawImageRotated(DebrisImage, ToScreenX(d.X), ToScreenY(d.Y), d.Angle, 256, d.Pattern,
+                            fxBlend);
+  }
+}
+
+// Red guide lines from the feet to the two ends of the nearest landing flat.
+void DrawPlaceGuides() {
+  if (!Craft.Placedetector || Craft.NearestPlace == 255) return;
+  // NearestPlace comes from a save game too: anything but 0..4 points nowhere.
+  if (Craft.NearestPlace > 4) return;
+  const int32_t c = CurrentLevel.PlaceIndex[Craft.NearestPlace];
+  const TLevelPoint& right = CurrentLevel.Points[ClampPointIndex(c)];
+  const TLevelPoint& left = CurrentLevel.Points[ClampPointIndex(int64_t{c} - 2)];
+  const float cx = 32.0f * static_cast<float>(c);
+  Screen.WuLine(ToScreenX(Craft.RightFootX), ToScreenY(Craft.RightFootY), ToScreenX(cx),
+                ToScreenY(static_cast<float>(right.Y)), 0xFF0000FFu);
+  Screen.WuLine(ToScreenX(Craft.LeftFootX), ToScreenY(Craft.LeftFootY), ToScreenX(cx - 64.0f),
+                ToScreenY(static_cast<float>(left.Y)), 0xFF0000FFu);
+}
+
+void DrawLensFlares() {
+  const float sunX = CurrentLevel.SunX - SunShiftX;
+  const float sunY = CurrentLevel.SunY - SunShiftY;
+  const int32_t sx = ScreenRound(sunX), sy = ScreenRound(sunY);
+  if (!SunVisible || sx < -64 || sx > -64 + 640 || sy < -64 || sy > -64 + 512) return;
+  const float dx = 255.0f - sunX, dy = 192.0f - sunY;
+  struct Flare {
+    const ImageHandle* image;
+    double divisor;
+    int scale;
+    TColor32 color;
+  };
+  static constexpr Flare kFlares[4] = {
+      {&LensFlareImage, 3.8, 256, 0xFFFF00FFu},
+      {&LensFlare2Image, 2.6, 64, 0xFF00FFFFu},
+      {&LensFlareImage, 2.3, 384, 0xFFFF0000u},
+      {&LensFlareImage, 1.7, 128, 0xFF00FF00u},
+  };
+  Screen.DrawImageRotatedColored(LensFlare2Image, 255, 192, 64, 64, 0xFF0000FFu, 0, fxAdd);
+  for (const Flare& f : kFlares) {
+    Screen.DrawImageRotatedColored(*f.image, 255 + ScreenRound(dx / f.divisor),
+                                   192 + ScreenRound(dy / f.divisor), 64, f.scale, f.color, 0,
+                                   fxAdd);
+  }
+}
+
+// Text centred on screen x 255.
+void CentredText(const Font& font, std::string_view text, int y, TColor32 color) {
+  TextOut(Screen, font, text, 255 - TextWidth(font, text) / 2, y, color);
+}
+
+void Instrument(std::string_view label, const HudText& value, int y, TColor32 color) {
+  TextOut(Screen, StandardFont, label, 2, y, kHudGreen);
+  TextOut(Screen, StandardFont, value.View(), 114 - TextWidth(StandardFont, value.View()), y,
+          color);
+}
+
+void DrawMinimap() {
+  Screen.SetClipRect(384, 0, 128, 128);
+  int first = 0, last = -1;
+  MapPointRange(first, last);
+  SegmentRange(first, last);
+  for (int i = first; i <= last; ++i) {
+    const TLevelPoint& a = CurrentLevel.Points[i];
+    const TLevelPoint& b = CurrentLevel.Points[i + 1];
+    Screen.WuLine(MapX(static_cast<float>(a.X)), MapY(static_cast<float>(a.Y)),
+                  MapX(static_cast<float>(b.X)), MapY(static_cast<float>(b.Y)), 0xFF00FF00u);
+  }
+  if (!Exploding) {
+    Screen.FillFrameRect(Clamp32(int64_t{MapX(Craft.X)} - 2), Clamp32(int64_t{MapY(Craft.Y)} - 2),
+                         4, 4, 0xFF00FF00u, 0xFF00FF00u, fxOpaque);
+  }
+  Screen.SetClipRect(0, 0, Canvas::Width, Canvas::Height);
+}
+
+}  // namespace
+
+int64_t HudRound(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 9223372036854775807.0) return INT64_MAX;
+  if (v <= -9223372036854775808.0) return INT64_MIN;
+  return static_cast<int64_t>(std::nearbyint(v));
+}
+
+int32_t ScreenRound(double v) {
+  constexpr double kLimit = 1073741824.0;
+  if (std::isnan(v)) return 0;
+  if (v >= kLimit) return static_cast<int32_t>(kLimit);
+  if (v <= -kLimit) return -static_cast<int32_t>(kLimit);
+  return static_cast<int32_t>(std::nearbyint(v));
+}
+
+HudText FuelText(float fuel) { return Format("", HudRound(fuel), " KG"); }
+HudText HeatText(float heat) { return Format("", HudRound(heat), " K"); }
+HudText HeightText(uint32_t altitude) { return Format("", HudRound(altitude / 2.0), ""); }
+HudText SpeedText(float speed) { return Format("", HudRound(static_cast<double>(speed) * 20.0), "m/s"); }
+HudText FramesText(int fps) { return Format("Frames: ", fps, ""); }
+
+TColor32 HudPulseColor(uint8_t tickCount) {
+  const int64_t k = HudRound(std::sin(tickCount / 256.0 * kTwoPi) * 100.0);
+  const uint32_t c = static_cast<uint32_t>(k + 155);
+  return c * 0x10000u + c * 0x100u + 0xFFu;
+}
+
+void DrawHud() {
+  Screen.DrawImage(HudPanelImage, 0, 0, 0, fxBlend);
+
+  StandardFont.Scale = 256;
+  Instrument("Fuel: ", FuelText(Craft.Fuel), 5, FuelColor);
+  Instrument("Heat: ", HeatText(Craft.Heat), 21, HeatColor);
+  Instrument("Height: ", HeightText(Craft.Altitude), 37, kHudGreen);
+  Instrument("Speed: ", SpeedText(Craft.Speed), 53, SpeedColor);
+  if (Craft.CoolerReady && Craft.Shockcooler) {
+    TextOut(Screen, StandardFont, "COOLER READY", 2, 72, kHudGreen);
+  }
+
+  const TColor32 pulse = HudPulseColor(TickCount);
+  MenuFont.Scale = 256;
+  if (FuelColor == kHudRed) CentredText(MenuFont, "FUEL LOW", 255, pulse);
+  if (HeatColor == kHudRed) CentredText(MenuFont, "TEMPERATURE WARNING", 285, pulse);
+  if (FlightState == 20) {
+    CentredText(MenuFont, "MISSION COMPLETE", 160, pulse);
+    CentredText(MenuFont, "PRESS ANY KEY", 190, pulse);
+  }
+
+  if (FrameCounter) {
+    TextOut(Screen, StandardFont, FramesText(MeasuredFps()).View(), 200, 28, kHudGreen);
+  }
+
+  if (FlightState == 2) {
+    Screen.SetFiltering(false);
+    Screen.DrawImageScaled(NextArrowImage, 223, 192, 512, ArrowFrame, fxBlend);
+    CentredText(MenuFont, "LANDED SUCCESSFULLY", 319, pulse);
+    CentredText(MenuFont, "PROCEED TO NEXT", 339, pulse);
+    Screen.SetFiltering(true);
+  }
+
+  DrawMinimap();
+}
+
+void RenderFlight() {
+  // 1. Sky, darkening with height.
+  const uint8_t r = SkyShade[0], g = SkyShade[1], b = SkyShade[2];
+  Screen.Clear(PackColor(r, g, b));
+  Screen.BeginScene();
+
+  // 2. Stars fade in as the sky darkens.
+  const uint32_t starAlpha = static_cast<uint32_t>(HudRound((765 - r - g - b) / 3.0));
+  Screen.PlotPoints(StarField, 255, starAlpha * 0x1000000u + 0xFFFFFFu, fxAddAlpha);
+
+  // 3. Sun, placed on screen and shifted only by its parallax.
+  Screen.DrawImageRotated(SunImage, ScreenRound(CurrentLevel.SunX - SunShiftX),
+                          ScreenRound(CurrentLevel.SunY - SunShiftY), 243,
+                          ScreenRound(CurrentLevel.SunScale * 256.0f), 0, fxAdd);
+
+  // 4. Fog layer: five tinted copies side by side.
+  if (CurrentLevel.Background == 1) {
+    const int32_t bx = ScreenRound(BackgroundX), by = ScreenRound(BackgroundY);
+    for (int i = 0; i <= 4; ++i) {
+      Screen.DrawImageScaledColored(NebulaImage, 192 * i - bx - 192, 192 - by, 384,
+                                    CurrentLevel.FogColor, 0, fxBlend);
+    }
+  }
+
+  // 5.-6. Ground, filtered.
+  Screen.SetFiltering(true);
+  DrawGround();
+
+  // 7.-10. Craft, foot lights, particles.
+  DrawCraft();
+  DrawFootLights();
+  DrawExhaust();
+  DrawPuffs();
+  DrawCool();
+
+  // 11. Creatures of the last campaign level.
+  if (LevelNumber == 13) DrawCreatures();
+
+  // 12.-13. Explosion and debris.
+  DrawExplosion();
+
+  // 14.-15. Placedetector guide lines, lens flares.
+  DrawPlaceGuides();
+  DrawLensFlares();
+
+  // 16.-17. HUD, then show the frame.
+  DrawHud();
+  Screen.EndScene();
+  Screen.Present();
+}

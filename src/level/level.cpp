@@ -1,0 +1,136 @@
+// The level records, the default level, and map and campaign files.
+#include "level/level.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/rng.h"
+#include "shell/json.h"
+#include "shell/registry.h"
+
+TLevel CurrentLevel;
+TLevel DefaultLevel;
+TLevel CampaignLevels[14];
+
+namespace {
+std::filesystem::path ResolveMapPath(const std::string& fileName) {
+  std::filesystem::path p(fileName);
+  return p.is_absolute() ? p : ProgramFolder() / p;
+}
+}  // namespace
+
+int UsablePointCount(const TLevel& level) {
+  if (level.PointCount < 2) return 2;
+  if (level.PointCount > kMaxPoints) return kMaxPoints;
+  return level.PointCount;
+}
+
+void InitDefaultLevel() {
+  TLevel& d = DefaultLevel;
+  d.Gravity = 0.01f;
+  d.GroundColor = 0xFFFFFFFF;
+  d.Title.Set("NoName");
+  d.Background = 0;
+  d.FogColor = 0xFF880000;
+  d.BackgroundSpeed = 0.5f;
+  d.AltMode = 0;
+  d.StartFuel = 5000.0f;
+  d.StartX = 250.0f;
+  d.StartY = 50.0f;
+  d.StartSpeedX = 0;
+  d.StartSpeedY = 0;
+  d.PointCount = 80;
+  for (int i = 0; i < 5; ++i) d.PlaceIndex[i] = Random(12) + 16 * i + 5;
+  for (int i = 0; i < 5; ++i) d.PlaceKind[i] = 255;
+  for (int i = 1; i < kMaxPoints; ++i) {
+    d.Points[i].X = 32 * i;
+    d.Points[i].Y = Random(120) + 10;
+    for (int k = 0; k < 5; ++k) {
+      if (i == d.PlaceIndex[k]) {
+        d.Points[i - 1].Y = d.Points[i - 2].Y;
+        d.Points[i].Y = d.Points[i - 2].Y;
+        break;
+      }
+    }
+  }
+  for (int i = 2; i <= 317; ++i) d.Points[i].Y = 383 - d.Points[i].Y;
+  d.Points[0] = {0, Random(20) + 150};
+  d.Points[1] = {32, Random(40) + 230};
+  d.Points[78] = {2496, Random(40) + 230};
+  d.Points[79] = {2528, Random(20) + 150};
+}
+
+void LoadMapFile(const std::string& fileName, TLevel& level) {
+  const auto path = ResolveMapPath(fileName);
+  if (!FileExists(path)) {
+    level = CurrentLevel;
+    return;
+  }
+  TLevel temp;
+  ReadRecord(path, sizeof(TLevel), 0, &temp);
+  level = temp;
+}
+
+void ReadCampaignLevel(int index, TLevel& level) {
+  const auto path = ProgramFolder() / "campaign.cpm";
+  if (!FileExists(path)) return;
+  TLevel temp;
+  ReadRecord(path, sizeof(TLevel), static_cast<std::size_t>(index & 0xFF), &temp);
+  level = temp;
+}
+
+void WriteMapFile(const std::string& fileName, const TLevel& level) {
+  const auto path = ResolveMapPath(fileName);
+  // A missing folder is an error of its own; without this check the temporary file would fail
+  // with a less telling message.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(path.parent_path(), ec))
+    throw IOError("I/O error on \"" + path.filename().string() + "\": the folder \"" +
+                  path.parent_path().filename().string() + "\" does not exist");
+  WriteRecords(path, sizeof(TLevel), &level, 1);
+}
+
+std::string SaveRandomLevel() {
+  const auto maps = ProgramFolder() / "maps";
+  for (int n = 1;; ++n) {
+    const std::string name = "random" + std::to_string(n) + ".kmf";
+    if (!FileExists(maps / name)) {
+      WriteMapFile((maps / name).string(), CurrentLevel);
+      return name;
+    }
+  }
+}
+
+void ResetLevelState() {
+  std::memset(&CurrentLevel, 0, sizeof CurrentLevel);
+  std::memset(&DefaultLevel, 0, sizeof DefaultLevel);
+  std::memset(CampaignLevels, 0, sizeof CampaignLevels);
+}
+
+namespace {
+void DumpLevel(JsonOut& out) {
+  const TLevel& l = CurrentLevel;
+  out.BeginObject("Level");
+  out.Str("Title", l.Title.Str());
+  out.Int("PointCount", l.PointCount);
+  out.Real("Gravity", l.Gravity);
+  out.Real("Wind", l.Wind);
+  out.BeginArray("PlaceIndex");
+  for (int32_t v : l.PlaceIndex) out.RawInt(v);
+  out.EndArray();
+  out.BeginArray("PlaceKind");
+  for (uint8_t v : l.PlaceKind) out.RawInt(v);
+  out.EndArray();
+  out.Int("Landscape", l.Landscape);
+  out.Real("StartX", l.StartX);
+  out.Real("StartY", l.StartY);
+  out.Int("Background", l.Background);
+  out.EndObject();
+}
+
+Registration reg([] {
+  RegisterReset(ResetLevelState);
+  RegisterStateDump(DumpLevel);
+});
+}  // namespace

@@ -1,0 +1,35 @@
+// Level set-up: random landscapes, the flight start and the ways into flight.
+#pragma once
+#include <cstdint>
+#include <string>
+#include "level/level.h"
+#include "platform/types.h"
+
+extern bool QuickGame;
+extern bool RandomLevelSaved;
+extern int32_t Attempts;
+extern int32_t FlightState;  // 0 destroyed, 1 flying, 2 landed, 10 overheated, 20 mission complete
+extern int32_t FlightEarnings;
+extern float GravityAccel;
+extern float WindAccel;
+extern ImageHandle LandscapeImage;
+
+void GenerateRandomLevel();
+void StartFlight();
+// Loads "landscape" + Landscape (format 21); a failure ends the application.
+void LoadLandscapeImage();
+void StartCampaignLevel(int n);
+// The custom level start (file selector): map file into CurrentLevel, fuel from the shop.
+void StartCustomLevel(const std::string& mapFile, float shopFuel);
+
+// The shop's fuel amount (kg), which campaign and custom flights start and restart with. The shop
+// installs its reader; without one, the fuel the craft had when the level was entered stands in.
+using ShopFuelReader = float (*)();
+void SetShopFuelReader(ShopFuelReader reader);
+float ShopFuelAmount();
+
+// The weakest propulsion level whose thrust per step exceeds the weight term Gravity / 3.4 x Mass
+// (the quick game adds one more level in a quarter of the games).
+uint8_t MinimumPropulsion(float gravity, float mass);
+// Replaces reals of a level that are NaN or infinite (a damaged map file) by the default level's.
+void SanitizeLevelReals(TLevel& level);

@@ -1,0 +1,305 @@
+// SDL host.
+#include "platform/host_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/canvas.h"
+#include "platform/input.h"
+#include "platform/sound.h"
+
+int ScanCodeFromSdl(int sc) {
+  switch (sc) {
+    case SDL_SCANCODE_ESCAPE: return 1;
+    case SDL_SCANCODE_1: return 2;
+    case SDL_SCANCODE_2: return 3;
+    case SDL_SCANCODE_3: return 4;
+    case SDL_SCANCODE_4: return 5;
+    case SDL_SCANCODE_5: return 6;
+    case SDL_SCANCODE_6: return 7;
+    case SDL_SCANCODE_7: return 8;
+    case SDL_SCANCODE_8: return 9;
+    case SDL_SCANCODE_9: return 10;
+    case SDL_SCANCODE_0: return 11;
+    case SDL_SCANCODE_MINUS: return 12;
+    case SDL_SCANCODE_EQUALS: return 13;
+    case SDL_SCANCODE_BACKSPACE: return 14;
+    case SDL_SCANCODE_TAB: return 15;
+    case SDL_SCANCODE_Q: return 16;
+    case SDL_SCANCODE_W: return 17;
+    case SDL_SCANCODE_E: return 18;
+    case SDL_SCANCODE_R: return 19;
+    case SDL_SCANCODE_T: return 20;
+    case SDL_SCANCODE_Y: return 21;
+    case SDL_SCANCODE_U: return 22;
+    case SDL_SCANCODE_I: return 23;
+    case SDL_SCANCODE_O: return 24;
+    case SDL_SCANCODE_P: return 25;
+    case SDL_SCANCODE_LEFTBRACKET: return 26;
+    case SDL_SCANCODE_RIGHTBRACKET: return 27;
+    case SDL_SCANCODE_RETURN: return 28;
+    case SDL_SCANCODE_LCTRL: return 29;
+    case SDL_SCANCODE_A: return 30;
+    case SDL_SCANCODE_S: return 31;
+    case SDL_SCANCODE_D: return 32;
+    case SDL_SCANCODE_F: return 33;
+    case SDL_SCANCODE_G: return 34;
+    case SDL_SCANCODE_H: return 35;
+    case SDL_SCANCODE_J: return 36;
+    case SDL_SCANCODE_K: return 37;
+    case SDL_SCANCODE_L: return 38;
+    case SDL_SCANCODE_SEMICOLON: return 39;
+    case SDL_SCANCODE_APOSTROPHE: return 40;
+    case SDL_SCANCODE_GRAVE: return 41;
+    case SDL_SCANCODE_LSHIFT: return 42;
+    case SDL_SCANCODE_BACKSLASH: return 43;
+    case SDL_SCANCODE_Z: return 44;
+    case SDL_SCANCODE_X: return 45;
+    case SDL_SCANCODE_C: return 46;
+    case SDL_SCANCODE_V: return 47;
+    case SDL_SCANCODE_B: return 48;
+    case SDL_SCANCODE_N: return 49;
+    case SDL_SCANCODE_M: return 50;
+    case SDL_SCANCODE_COMMA: return 51;
+    case SDL_SCANCODE_PERIOD: return 52;
+    case SDL_SCANCODE_SLASH: return 53;
+    case SDL_SCANCODE_RSHIFT: return 54;
+    case SDL_SCANCODE_KP_MULTIPLY: return 55;
+    case SDL_SCANCODE_LALT: return 56;
+    case SDL_SCANCODE_SPACE: return 57;
+    case SDL_SCANCODE_CAPSLOCK: return 58;
+    case SDL_SCANCODE_F1: return 59;
+    case SDL_SCANCODE_F2: return 60;
+    case SDL_SCANCODE_F3: return 61;
+    case SDL_SCANCODE_F4: return 62;
+    case SDL_SCANCODE_F5: return 63;
+    case SDL_SCANCODE_F6: return 64;
+    case SDL_SCANCODE_F7: return 65;
+    case SDL_SCANCODE_F8: return 66;
+    case SDL_SCANCODE_F9: return 67;
+    case SDL_SCANCODE_F10: return 68;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 69;
+    case SDL_SCANCODE_SCROLLLOCK: return 70;
+    case SDL_SCANCODE_KP_7: return 71;
+    case SDL_SCANCODE_KP_8: return 72;
+    case SDL_SCANCODE_KP_9: return 73;
+    case SDL_SCANCODE_KP_MINUS: return 74;
+    case SDL_SCANCODE_KP_4: return 75;
+    case SDL_SCANCODE_KP_5: return 76;
+    case SDL_SCANCODE_KP_6: return 77;
+    case SDL_SCANCODE_KP_PLUS: return 78;
+    case SDL_SCANCODE_KP_1: return 79;
+    case SDL_SCANCODE_KP_2: return 80;
+    case SDL_SCANCODE_KP_3: return 81;
+    case SDL_SCANCODE_KP_0: return 82;
+    case SDL_SCANCODE_KP_PERIOD: return 83;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 86;
+    case SDL_SCANCODE_F11: return 87;
+    case SDL_SCANCODE_F12: return 88;
+    case SDL_SCANCODE_F13: return 100;
+    case SDL_SCANCODE_F14: return 101;
+    case SDL_SCANCODE_F15: return 102;
+    case SDL_SCANCODE_INTERNATIONAL2: return 112;  // Kana
+    case SDL_SCANCODE_INTERNATIONAL1: return 115;  // ABNT C1
+    case SDL_SCANCODE_INTERNATIONAL4: return 121;  // Convert
+    case SDL_SCANCODE_INTERNATIONAL5: return 123;  // NoConvert
+    case SDL_SCANCODE_INTERNATIONAL3: return 125;  // Yen
+    case SDL_SCANCODE_KP_EQUALS: return 141;
+    case SDL_SCANCODE_AUDIOPREV: return 144;
+    case SDL_SCANCODE_AUDIONEXT: return 153;
+    case SDL_SCANCODE_KP_ENTER: return 156;
+    case SDL_SCANCODE_RCTRL: return 157;
+    case SDL_SCANCODE_MUTE: return 160;
+    case SDL_SCANCODE_AUDIOPLAY: return 162;
+    case SDL_SCANCODE_AUDIOSTOP: return 164;
+    case SDL_SCANCODE_VOLUMEDOWN: return 174;
+    case SDL_SCANCODE_VOLUMEUP: return 176;
+    case SDL_SCANCODE_AC_HOME: return 178;
+    case SDL_SCANCODE_KP_COMMA: return 179;
+    case SDL_SCANCODE_KP_DIVIDE: return 181;
+    case SDL_SCANCODE_PRINTSCREEN: return 183;
+    case SDL_SCANCODE_RALT: return 184;
+    case SDL_SCANCODE_PAUSE: return 197;
+    case SDL_SCANCODE_HOME: return 199;
+    case SDL_SCANCODE_UP: return 200;
+    case SDL_SCANCODE_PAGEUP: return 201;
+    case SDL_SCANCODE_LEFT: return 203;
+    case SDL_SCANCODE_RIGHT: return 205;
+    case SDL_SCANCODE_END: return 207;
+    case SDL_SCANCODE_DOWN: return 208;
+    case SDL_SCANCODE_PAGEDOWN: return 209;
+    case SDL_SCANCODE_INSERT: return 210;
+    case SDL_SCANCODE_DELETE: return 211;
+    case SDL_SCANCODE_LGUI: return 219;
+    case SDL_SCANCODE_RGUI: return 220;
+    case SDL_SCANCODE_APPLICATION: return 221;
+    case SDL_SCANCODE_POWER: return 222;
+    case SDL_SCANCODE_SLEEP: return 223;
+    case SDL_SCANCODE_AC_SEARCH: return 229;
+    case SDL_SCANCODE_AC_BOOKMARKS: return 230;
+    case SDL_SCANCODE_AC_REFRESH: return 231;
+    case SDL_SCANCODE_AC_STOP: return 232;
+    case SDL_SCANCODE_AC_FORWARD: return 233;
+    case SDL_SCANCODE_AC_BACK: return 234;
+    case SDL_SCANCODE_COMPUTER: return 235;
+    case SDL_SCANCODE_MAIL: return 236;
+    case SDL_SCANCODE_MEDIASELECT: return 237;
+    default: return 0;
+  }
+}
+
+int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    errorText = std::string("Cannot open the display (no X11 or Wayland session?): ") + SDL_GetError();
+    return 1;
+  }
+  fullscreen_ = fullscreen;
+  // The largest integer multiple of 512 x 384 that leaves room for the desktop's panels.
+  scale_ = 1;
+  SDL_Rect usable;
+  if (!fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (512 * (scale_ + 1) <= usable.w - 32 && 384 * (scale_ + 1) <= usable.h - 64) ++scale_;
+  }
+  Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  window_ = SDL_CreateWindow("Kestor Tomavind", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             512 * scale_, 384 * scale_, flags);
+  if (!window_) {
+    errorText = std::string("Cannot create the game window: ") + SDL_GetError();
+    return 2;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    errorText = std::string("Cannot create a renderer: ") + SDL_GetError();
+    return 3;
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  // Letterboxed, crisp integer scaling where it fits.
+  SDL_RenderSetLogicalSize(renderer_, 512, 384);
+  SDL_RenderSetIntegerScale(renderer_, fullscreen ? SDL_FALSE : SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
+                               512, 384);
+  if (!texture_) {
+    errorText = std::string("Cannot create the screen texture: ") + SDL_GetError();
+    return 4;
+  }
+  return 0;
+}
+
+void SdlHost::CloseDisplay() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  window_ = nullptr;
+}
+
+void SdlHost::Present(const Canvas& canvas) {
+  if (!renderer_) return;
+  SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::Width * 4);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlHost::OpenInput() {
+  if (!window_) return false;
+  if (fullscreen_) {
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+  } else {
+    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
+  }
+  InputReset();
+  return true;
+}
+
+void SdlHost::CloseInput() {
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool SdlHost::PumpEvents() {
+  SDL_Event e;
+  bool open = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: open = false; break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        if (int code = ScanCodeFromSdl(e.key.keysym.scancode)) InputKeyEvent(code, e.type == SDL_KEYDOWN);
+        break;
+      case SDL_MOUSEMOTION: {
+        // Window pixels to canvas pixels, keeping the fraction so slow moves still count.
+        int w = 512, h = 384;
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
+        const double sx = fullscreen_ ? 1.0 : 512.0 / (w > 0 ? w : 512);
+        const double sy = fullscreen_ ? 1.0 : 384.0 / (h > 0 ? h : 384);
+        motionRemX_ += e.motion.xrel * sx;
+        motionRemY_ += e.motion.yrel * sy;
+        const int dx = static_cast<int>(motionRemX_);
+        const int dy = static_cast<int>(motionRemY_);
+        motionRemX_ -= dx;
+        motionRemY_ -= dy;
+        if (dx || dy) InputMouseMove(dx, dy);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int b = -1;
+        switch (e.button.button) {
+          case SDL_BUTTON_LEFT: b = 0; break;
+          case SDL_BUTTON_RIGHT: b = 1; break;
+          case SDL_BUTTON_MIDDLE: b = 2; break;
+          case SDL_BUTTON_X1: b = 3; break;
+        }
+        if (b >= 0) InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputReleaseAll();
+        break;
+    }
+  }
+  return open;
+}
+
+namespace {
+void AudioCallback(void*, Uint8* stream, int len) {
+  SoundMix(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+}  // namespace
+
+bool SdlHost::OpenAudio() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  SDL_AudioSpec want{}, have{};
+  want.freq = kMixRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = AudioCallback;
+  audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audioDevice_ == 0) return false;
+  SDL_PauseAudioDevice(audioDevice_, 0);
+  return true;
+}
+
+void SdlHost::CloseAudio() {
+  if (audioDevice_) SDL_CloseAudioDevice(audioDevice_);
+  audioDevice_ = 0;
+}
+
+void SdlHost::ShowError(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  if (SDL_WasInit(SDL_INIT_VIDEO))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+}
+
+double SdlHost::Now() {
+  return static_cast<double>(SDL_GetPerformanceCounter()) /
+         static_cast<double>(SDL_GetPerformanceFrequency());
+}

@@ -1,0 +1,36 @@
+// Keyboard and mouse state by scan code, fed by the host's events and sampled by UpdateInput.
+#pragma once
+#include <cstdint>
+
+// Scan codes the game names (the classic PC keyboard set numbering).
+enum : int {
+  keyEscape = 1,
+  keyBackspace = 14,
+  keyEnter = 28,
+  keyLeftShift = 42,
+  keySpace = 57,
+  keyF1 = 59,
+  keyF2 = 60,
+  keyUp = 200,
+  keyLeft = 203,
+  keyRight = 205,
+  keyDown = 208,
+};
+
+// Reads the keyboard state and the mouse movement and button events since the last call.
+void UpdateInput();
+bool KeyDown(int scanCode);
+// The last event of the button (0 left, 1 right, 2 middle, 3 fourth) was a press / a release.
+bool MouseDown(int button);
+bool MouseUp(int button);
+int MouseDeltaX();
+int MouseDeltaY();
+// True when any scan code 0..255 is down in the sampled state.
+bool AnyKeyDown();
+
+// Event side, used by the hosts.
+void InputKeyEvent(int scanCode, bool down);
+void InputMouseMove(int dx, int dy);
+void InputMouseButton(int button, bool down);
+void InputReleaseAll();  // focus lost: every key up
+void InputReset();       // all state cleared (tests, start-up)

@@ -1,0 +1,56 @@
+// PNG writing through libpng.
+#include "platform/pngio.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels,
+              bool withAlpha, std::string& error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = "cannot create " + path;
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!png || !info) {
+    if (png) png_destroy_write_struct(&png, nullptr);
+    std::fclose(f);
+    error = "libpng could not start";
+    return false;
+  }
+  const int channels = withAlpha ? 4 : 3;
+  std::vector<unsigned char> row(static_cast<size_t>(width) * channels);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(f);
+    error = "libpng failed writing " + path;
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* src = pixels + static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      const uint32_t p = src[x];
+      unsigned char* d = &row[static_cast<size_t>(x) * channels];
+      d[0] = p & 0xFF;
+      d[1] = (p >> 8) & 0xFF;
+      d[2] = (p >> 16) & 0xFF;
+      if (withAlpha) d[3] = (p >> 24) & 0xFF;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(f) != 0) {
+    error = "cannot finish " + path;
+    return false;
+  }
+  return true;
+}

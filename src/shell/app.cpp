@@ -1,0 +1,226 @@
+// Start-up and shut-down sequences, the options file, and the idle pass that drives frames and ticks.
+#include "shell/app.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "campaign/campaign.h"
+#include "flight/assets.h"
+#include "level/level.h"
+#include "level/setup.h"
+#include "menus/mainmenu.h"
+#include "platform/files.h"
+#include "platform/host.h"
+#include "platform/images.h"
+#include "platform/rng.h"
+#include "platform/sound.h"
+#include "platform/timer.h"
+#include "screens/intro.h"
+#include "shell/registry.h"
+#include "shell/shell.h"
+
+namespace {
+FrameTimer g_timer;
+bool (*g_beforeTick)() = nullptr;
+void (*g_afterTick)() = nullptr;
+bool g_useSeed = false;
+unsigned long long g_seed = 0;
+bool g_displayFailed = false;
+
+void PresentToHost(const Canvas& canvas, void*) {
+  if (TheHost) TheHost->Present(canvas);
+}
+
+void SetDefaultOptions() {
+  std::memset(&Options, 0, sizeof Options);
+  Options.Particles = 10;
+  Options.FogQuality = 1;
+  Options.MenuQuality = 1;
+  Options.Ground = 4;
+  Options.Zoom = 0;
+  Options.PlayerName.Set("player");
+  Options.FogFormat = 21;
+  Options.MenuFormat = 21;
+}
+
+// Reads "options.sav", or creates it holding the defaults. Throws IOError.
+void ReadOrCreateOptions() {
+  const auto path = InProgramFolder("options.sav");
+  if (FileExists(path)) {
+    TOptions stored;
+    ReadRecord(path, sizeof(TOptions), 0, &stored);
+    Options = stored;
+  } else {
+    WriteRecords(path, sizeof(TOptions), &Options, 1);
+  }
+}
+
+std::string AudioPath(const char* name) { return (ProgramFolder() / "audio" / name).string(); }
+
+SoundHandle LoadSampleOrReport(const char* name, uint32_t flags) {
+  const SoundHandle h = SampleLoad(AudioPath(name), flags);
+  if (h == 0) SoundError("Can't load sample");
+  return h;
+}
+
+// Start-up steps 9 onwards; false when start-up stops.
+bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
+  // Display.
+  std::string error;
+  if (TheHost->OpenDisplay(FullScreenSwitch, error) != 0) {
+    g_displayFailed = true;
+    ShowErrorBox(error);
+    FinalizeDevice();
+    TerminateApplication();
+    return false;
+  }
+  Screen.SetPresentTarget(PresentToHost, nullptr);
+  if (!TheHost->OpenInput()) {
+    FinalizeDevice();
+    TerminateApplication();
+    return false;
+  }
+  (void)args;
+  QuickGame = false;
+
+  // Sound: a missing device is reported, and the game goes on silent.
+  const bool audio = TheHost->OpenAudio();
+  if (!SoundInit(audio)) SoundError("Can't initialize digital sound system");
+  SoundStart();
+  MusicBack = MusicLoad(AudioPath("back.mo3"), sndMusicRamp);
+  MusicIntro = MusicLoad(AudioPath("intro.mo3"), sndMusicRamp);
+  SndMouseOver = LoadSampleOrReport("mouseover.mp3", sndRestart);
+  SndEg = LoadSampleOrReport("eg.mp3", sndRestart);
+  SndFuelAlert = LoadSampleOrReport("fuelalert.mp3", sndLoop);
+  SndHeatAlert = LoadSampleOrReport("fuelalert.mp3", sndLoop);
+  SndProp = LoadSampleOrReport("prop.mp3", sndLoop);
+  SndCooler = LoadSampleOrReport("cooler.mp3", sndRestart);
+
+  // Fonts: a font that cannot be loaded simply draws nothing.
+  LoadFont(MenuFont, InProgramFolder("menu2.Fnt").string(), fmtARGB1555);
+  LoadFont(RoinkFont, InProgramFolder("menu.Fnt").string(), fmtARGB1555);
+  LoadFont(StandardFont, InProgramFolder("standard.Fnt").string(), fmtARGB1555);
+
+  // The first images.
+  if (LoadImage(CursorImage, "cursor", fmtARGB4444) != 0) {
+    FailAndTerminate();
+    return false;
+  }
+  const int picError = LoadImage(LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444);
+  if (picError != 0) {
+    ShowErrorBox(ImageErrorText(picError));
+    FailAndTerminate();
+    return false;
+  }
+  if (LoadImage(LandscapeImage, "landscape0", fmtARGB8888) != 0 ||
+      LoadImage(RoinkImage, "roink", fmtARGB8888) != 0 ||
+      LoadImage(NextArrowImage, "nextarrow", fmtARGB4444) != 0) {
+    FailAndTerminate();
+    return false;
+  }
+
+  // The campaign: one zero-filled buffer reused for all reads, so a missing file gives 14
+  // zero-filled levels.
+  CampaignLevelCount = 14;
+  LevelNumber = 0;
+  static TLevel buffer;
+  std::memset(&buffer, 0, sizeof buffer);
+  for (int i = 0; i < CampaignLevelCount; ++i) {
+    ReadCampaignLevel(i, buffer);
+    CampaignLevels[i] = buffer;
+  }
+  PopulateRoinks();
+  CursorPos = {255, 128};
+  IntroSetUp();
+  if (ApplicationTerminated()) return false;
+  SetScreenMode(modeIntro);
+  InitBriefings();
+  FlightState = 1;
+  return true;
+}
+}  // namespace
+
+bool HasSwitch(const std::vector<std::string>& args, const std::string& name) {
+  for (const std::string& a : args) {
+    if (a.size() != name.size() + 1 || a[0] != '-') continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(a[i + 1])) !=
+          std::tolower(static_cast<unsigned char>(name[i]))) {
+        same = false;
+        break;
+      }
+    if (same) return true;
+  }
+  return false;
+}
+
+void SetStartupSeed(bool useSeed, unsigned long long seed) {
+  g_useSeed = useSeed;
+  g_seed = seed;
+}
+
+bool DisplayFailed() { return g_displayFailed; }
+
+bool FormCreate(Host& host, const std::vector<std::string>& args) {
+  TheHost = &host;
+  g_displayFailed = false;
+  if (g_useSeed)
+    RandomSeed(g_seed);
+  else
+    RandomSeedFromClock();
+  SetDefaultOptions();
+  SetImageArchive(InProgramFolder("data.vtd").string());
+  try {
+    ReadOrCreateOptions();
+    FrameCounter = HasSwitch(args, "framecounter");
+    FullScreenSwitch = HasSwitch(args, "fullscreen");
+    return OpenDevicesAndLoad(args);
+  } catch (const IOError& e) {
+    // An I/O error ends start-up at its step; the program then ends.
+    ShowErrorBox(e.what());
+    FailAndTerminate();
+    return false;
+  }
+}
+
+void FormDestroy() {
+  SoundFree();
+  FreeFont(RoinkFont);
+  FreeFont(StandardFont);
+  FreeFont(MenuFont);
+  FreeMainMenuImages();
+  FinalizeDevice();
+  if (TheHost) {
+    TheHost->CloseInput();
+    TheHost->CloseAudio();
+  }
+}
+
+void StartFrameTimer(double now) { g_timer.Start(now); }
+
+int MeasuredFps() { return g_timer.MeasuredFps(); }
+
+void SetTickHooks(bool (*beforeTick)(), void (*afterTick)()) {
+  g_beforeTick = beforeTick;
+  g_afterTick = afterTick;
+}
+
+void ProgramPass(double now) {
+  const int ticks = g_timer.Pass(now);
+  try {
+    DispatchRender();
+  } catch (const IOError& e) {
+    ShowErrorBox(e.what());
+  }
+  for (int i = 0; i < ticks && !ApplicationTerminated(); ++i) {
+    if (g_beforeTick && !g_beforeTick()) break;
+    try {
+      DispatchProcess();
+    } catch (const IOError& e) {
+      ShowErrorBox(e.what());
+    }
+    if (g_afterTick) g_afterTick();
+  }
+}

@@ -1,0 +1,8 @@
+// The asset builder's three parts: images (into data.vtd), fonts and audio; each writes into OutDir.
+#pragma once
+#include <string>
+
+// Each returns true on success; on failure it prints why to stderr and returns false.
+bool BuildImages(const std::string& outDir);  // writes OutDir/data.vtd
+bool BuildFonts(const std::string& outDir);   // writes standard.Fnt, menu2.Fnt, menu.Fnt, begin.fnt
+bool BuildAudio(const std::string& outDir);   // writes OutDir/audio/*.mp3 and *.mo3
