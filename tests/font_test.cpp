@@ -22,7 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A font file written by the documented layout.
-struct FontSpec {
+struct FontFields {
   int cellW = 4, cellH = 6, originX = 0, originY = 0, baseline = 5, lineHeight = 6;
   uint8_t advance[256] = {};
   std::function<bool(int ch, int x, int y)> ink = [](int, int, int) { return false; };
@@ -38,7 +38,7 @@ void AppendCrc(std::vector<uint8_t>& d) {
   for (int i = 0; i < 4; ++i) d.push_back(static_cast<uint8_t>(crc >> (8 * i)));
 }
 
-std::vector<uint8_t> FontBytes(const FontSpec& s) {
+std::vector<uint8_t> FontBytes(const FontFields& s) {
   std::vector<uint8_t> d = {'K', 'T', 'F', 'N'};
   for (int v : {1, s.cellW, s.cellH, s.originX, s.originY, s.baseline, s.lineHeight, 0})
     Put16(d, v);
@@ -61,8 +61,8 @@ std::vector<uint8_t> FontBytes(const FontSpec& s) {
 // Test font: 'I' and '#' are a full-height bar in column 0 of a 4 x 6 cell, 'B' is one pixel
 // at (1, 2), 'a' and ' ' are blank. Advances: I 3, B 4, a 5, b 7, space 2, '#' 3, '$' 3,
 // hex digits 1.
-FontSpec TestSpec() {
-  FontSpec s;
+FontFields TestFields() {
+  FontFields s;
   s.advance['I'] = 3;
   s.advance['B'] = 4;
   s.advance['a'] = 5;
@@ -105,7 +105,7 @@ class FontTest : public ::testing::Test {
     return path;
   }
 
-  void LoadTestFont() { ASSERT_TRUE(LoadFont(font_, Write(FontBytes(TestSpec())), 25)); }
+  void LoadTestFont() { ASSERT_TRUE(LoadFont(font_, Write(FontBytes(TestFields())), 25)); }
 
   uint32_t Px(int x, int y) const { return canvas_->Pixels()[y * Canvas::Width + x]; }
 
@@ -148,7 +148,9 @@ TEST_F(FontTest, FileRoundTripBuildsOneImageOfAllCharacters) {
     for (int x = 0; x < 4; ++x) {
       const bool ink = x == 1 && y == 2;
       EXPECT_EQ(b[y * 4 + x] >> 24, ink ? 0xFFu : 0u) << x << "," << y;
-      if (ink) EXPECT_EQ(b[y * 4 + x] & 0xFFFFFF, 0xFFFFFFu);
+      if (ink) {
+        EXPECT_EQ(b[y * 4 + x] & 0xFFFFFF, 0xFFFFFFu);
+      }
     }
   // Loading again replaces the image; freeing unloads.
   const ImageHandle first = font_.Glyphs;
@@ -160,7 +162,7 @@ TEST_F(FontTest, FileRoundTripBuildsOneImageOfAllCharacters) {
 }
 
 TEST_F(FontTest, DamagedFilesLeaveTheFontUnloaded) {
-  const std::vector<uint8_t> good = FontBytes(TestSpec());
+  const std::vector<uint8_t> good = FontBytes(TestFields());
   auto withHeader = [&](int offset, int value) {
     std::vector<uint8_t> d(good.begin(), good.end() - 4);
     d[offset] = static_cast<uint8_t>(value & 0xFF);
@@ -175,7 +177,7 @@ TEST_F(FontTest, DamagedFilesLeaveTheFontUnloaded) {
   flipped[400] ^= 0x10;
   std::vector<uint8_t> longer = good;
   longer.push_back(0);
-  FontSpec huge = TestSpec();
+  FontFields huge = TestFields();
   huge.cellW = 129;
   huge.cellH = 128;
 
@@ -275,7 +277,7 @@ TEST_F(FontTest, GlyphsSitAtScaledRunningSumWithoutDrift) {
 }
 
 TEST_F(FontTest, OriginShiftsTheCellAgainstThePen) {
-  FontSpec s = TestSpec();
+  FontFields s = TestFields();
   s.originX = 1;
   s.originY = 2;
   s.ink = [](int c, int x, int y) { return c == 'I' && x == 1 && y == 2; };
@@ -388,8 +390,9 @@ TEST_F(BuiltFontTest, AllFourLoadAndFitTheirLayouts) {
   EXPECT_LE(rule, 500);
   // The longest shop label leaves room for its value right-aligned at 195.
   EXPECT_LE(5 + TextWidth(standard, "cooling aggregates: 99"), 195);
-  // An editor line between x 22 and the buttons at 105.
-  EXPECT_LE(22 + TextWidth(standard, "BGspeed: 100%"), 105);
+  // Editor lines between x 22 and the value buttons at 105 (the speed stays within 1..99 %).
+  for (const char* line : {"BGspeed: 99%", "Speed_X: -10", "XY:2500 350", "---------------"})
+    EXPECT_LE(22 + TextWidth(standard, line), 105) << line;
 
   FreeFont(standard);
   FreeFont(menu2);

@@ -219,8 +219,7 @@ bool BuildOne(FT_Library lib, const std::string& outDir, const Recipe& r) {
   }
 
   // File layout: see docs/font-format.md.
-  std::vector<uint8_t> out;
-  out.insert(out.end(), {'K', 'T', 'F', 'N'});
+  std::vector<uint8_t> out = {'K', 'T', 'F', 'N'};
   Put16(out, 1);  // version
   Put16(out, cellW);
   Put16(out, cellH);
@@ -273,9 +272,9 @@ bool BuildFonts(const std::string& outDir) {
   // Highscores and creature labels: a larger display face.
   // The intro's console: monospaced, 16-px lines.
   static const Recipe kRecipes[] = {
-      {"standard.Fnt", "DejaVuSans.ttf", 12, Raster::Hinted, 0, 0, 0, true, false, 7},
+      {"standard.Fnt", "DejaVuSansCondensed.ttf", 12, Raster::Hinted, 0, 0, 0, true, false, 7},
       {"menu2.Fnt", "DejaVuSans-Bold.ttf", 16, Raster::Hinted, 0, 3, 0, true, false, 0},
-      {"menu.Fnt", "DejaVuSansCondensed-Bold.ttf", 22, Raster::Supersampled, 110, 0, 1, true,
+      {"menu.Fnt", "DejaVuSansCondensed-Bold.ttf", 24, Raster::Supersampled, 110, 0, 1, true,
        false, 0},
       {"begin.fnt", "DejaVuSansMono.ttf", 14, Raster::Hinted, 0, 1, 0, true, true, 0},
   };
