@@ -3,6 +3,10 @@
 #include <cstdint>
 #include "platform/types.h"
 
+// Vector code paths are used when the processor has them; tests switch them off to compare.
+bool CanvasSimdAvailable();
+void SetCanvasSimd(bool on);
+
 class Canvas {
  public:
   static constexpr int Width = 512;

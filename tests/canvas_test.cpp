@@ -1,0 +1,506 @@
+// Tests of the software canvas: effect arithmetic, clipping, sampling, geometry and robustness.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/canvas.h"
+#include "platform/images.h"
+
+namespace {
+
+constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a = 255) {
+  return r | g << 8 | b << 16 | a << 24;
+}
+int R(uint32_t c) { return c & 0xFF; }
+int G(uint32_t c) { return (c >> 8) & 0xFF; }
+int B(uint32_t c) { return (c >> 16) & 0xFF; }
+
+// Every test runs twice: with the vector code paths (where the processor has them) and without.
+class CanvasTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    SetCanvasSimd(GetParam());
+    canvas_ = std::make_unique<Canvas>();
+  }
+  void TearDown() override {
+    for (ImageHandle& h : images_) FreeImage(h);
+    SetCanvasSimd(true);
+  }
+  ImageHandle Image(int w, int h, const std::vector<uint32_t>& px, int patterns = 1,
+                    int format = fmtARGB8888) {
+    images_.push_back(CreateImage(w, h, patterns, px.data(), format));
+    return images_.back();
+  }
+  uint32_t At(int x, int y) const { return canvas_->Pixels()[y * Canvas::Width + x]; }
+  std::vector<uint32_t> Snapshot() const {
+    return std::vector<uint32_t>(canvas_->Pixels(), canvas_->Pixels() + Canvas::Width * Canvas::Height);
+  }
+  // Pixels that differ from Before outside the rectangle L, T, R, B (exclusive).
+  int ChangedOutside(const std::vector<uint32_t>& before, int l, int t, int r, int b) const {
+    int changed = 0;
+    for (int y = 0; y < Canvas::Height; ++y)
+      for (int x = 0; x < Canvas::Width; ++x)
+        if ((x < l || x >= r || y < t || y >= b) && before[y * Canvas::Width + x] != At(x, y)) ++changed;
+    return changed;
+  }
+
+  std::unique_ptr<Canvas> canvas_;
+  std::vector<ImageHandle> images_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, CanvasTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Vector" : "Scalar"; });
+
+void ExpectColor(uint32_t got, int r, int g, int b, const char* what) {
+  EXPECT_NEAR(R(got), r, 1) << what;
+  EXPECT_NEAR(G(got), g, 1) << what;
+  EXPECT_NEAR(B(got), b, 1) << what;
+  EXPECT_EQ(got >> 24, 255u) << what << ": the surface stays opaque";
+}
+
+// Destination (200, 100, 50); source (100, 200, 40) with alpha 128.
+TEST_P(CanvasTest, EffectArithmeticOnSinglePixels) {
+  enum Op { ImageOp, ColoredOp, FillOp, PointOp };
+  struct Case {
+    const char* what;
+    Op op;
+    int effect;
+    uint32_t color;  // modulating colour (ColoredOp) or the solid colour
+    int r, g, b;
+  };
+  const uint32_t src = Rgba(100, 200, 40, 128);
+  const Case cases[] = {
+      {"0 opaque", ImageOp, 0, 0, 100, 200, 40},
+      {"1 add", ImageOp, 1, 0, 255, 255, 90},
+      {"2 blend", ImageOp, 2, 0, 150, 150, 45},
+      {"3 add by alpha", ImageOp, 3, 0, 250, 200, 70},
+      {"4 multiply", ImageOp, 4, 0, 78, 78, 8},
+      {"5 blend by colour", ImageOp, 5, 0, 161, 178, 48},
+      {"6 add by colour", ImageOp, 6, 0, 239, 255, 56},
+      {"7 darken by inverse colour", ImageOp, 7, 0, 122, 22, 42},
+      {"8 shadow", ImageOp, 8, 0, 100, 50, 25},
+      {"9 blend", ImageOp, 9, 0, 150, 150, 45},
+      {"unknown effect blends", ImageOp, 77, 0, 150, 150, 45},
+      // The colour's alpha counts only with flag 256.
+      {"2 colour alpha ignored", ColoredOp, 2, Rgba(255, 255, 255, 64), 150, 150, 45},
+      {"2+256", ColoredOp, 2 | 256, Rgba(255, 255, 255, 64), 187, 113, 49},
+      {"3+256", ColoredOp, 3 | 256, Rgba(255, 255, 255, 64), 213, 125, 55},
+      {"8+256", ColoredOp, 8 | 256, Rgba(255, 255, 255, 64), 175, 87, 44},
+      {"1+256 has no alpha to weigh", ColoredOp, 1 | 256, Rgba(255, 255, 255, 64), 255, 255, 90},
+      {"0 tinted", ColoredOp, 0, Rgba(128, 255, 0, 7), 50, 200, 0},
+      {"2 tinted", ColoredOp, 2, Rgba(128, 255, 0, 7), 125, 150, 25},
+      // Solid operations take the colour itself and its alpha byte.
+      {"fill 2", FillOp, 2, src, 150, 150, 45},
+      {"fill 8", FillOp, 8, src, 100, 50, 25},
+      {"fill 4", FillOp, 4, src, 78, 78, 8},
+      {"point 3", PointOp, 3, src, 250, 200, 70},
+      {"point 0", PointOp, 0, src, 100, 200, 40},
+  };
+  const ImageHandle img = Image(1, 1, {src});
+  for (const Case& c : cases) {
+    // Rows of 20 pixels so the vector paths see whole groups as well as single pixels.
+    canvas_->Clear(Rgba(200, 100, 50));
+    const TPoint pt{3, 4};
+    for (int x = 0; x < 20; ++x) {
+      switch (c.op) {
+        case ImageOp: canvas_->DrawImage(img, x, 4, 0, c.effect); break;
+        case ColoredOp: canvas_->DrawImageColored(img, x, 4, c.color, 0, c.effect); break;
+        case FillOp: canvas_->FillRect(0, 4, 20, 1, c.color, c.effect); x = 20; break;
+        case PointOp: canvas_->PlotPoints(&pt, 0, c.color, c.effect); x = 20; break;
+      }
+    }
+    ExpectColor(At(3, 4), c.r, c.g, c.b, c.what);
+    EXPECT_EQ(At(3, 5), Rgba(200, 100, 50)) << c.what << ": neighbour untouched";
+  }
+}
+
+TEST_P(CanvasTest, EffectsAgreeOnWideSpans) {
+  // A whole row of an image drawn at once must match the single-pixel arithmetic above.
+  std::vector<uint32_t> px(64);
+  std::mt19937 rng(5);
+  for (uint32_t& p : px) p = rng();
+  const ImageHandle row = Image(64, 1, px);
+  for (int effect = 0; effect <= 9; ++effect) {
+    canvas_->Clear(Rgba(90, 160, 230));
+    canvas_->DrawImageColored(row, 7, 0, Rgba(200, 150, 100, 99), 0, effect | 256);
+    for (int i = 0; i < 64; ++i) {
+      const ImageHandle one = Image(1, 1, {px[i]});
+      canvas_->DrawImageColored(one, 7 + i, 1, Rgba(200, 150, 100, 99), 0, effect | 256);
+      ASSERT_EQ(At(7 + i, 0), At(7 + i, 1)) << "effect " << effect << " pixel " << i;
+    }
+  }
+}
+
+TEST_P(CanvasTest, ClipRectLimitsEveryOperation) {
+  const ImageHandle img = Image(4, 4, std::vector<uint32_t>(16, Rgba(255, 255, 255)));
+  canvas_->Clear(Rgba(1, 2, 3));
+  canvas_->SetClipRect(10, 20, 30, 40);  // width and height, not right and bottom
+  const auto before = Snapshot();
+  canvas_->Clear(Rgba(9, 9, 9));
+  canvas_->FillRect(-100, -100, 1000, 1000, Rgba(255, 0, 0), 0);
+  canvas_->FrameRect(0, 0, 45, 65, Rgba(0, 255, 0), 0);
+  canvas_->Line(0, 0, 511, 383, Rgba(0, 0, 255), 0);
+  canvas_->WuLine(0, 383, 511, 0, Rgba(0, 0, 255));
+  canvas_->FillQuad(0, 0, 500, 10, 480, 380, 5, 300, Rgba(7, 7, 7), 1);
+  canvas_->DrawImageScaled(img, 0, 0, 256 * 30, 0, 0);
+  canvas_->DrawImageRotated(img, 25, 40, 37, 256 * 40, 0, 1);
+  canvas_->TextureQuad(img, 0, 0, 500, 0, 500, 380, 0, 380, 0, 2);
+  EXPECT_EQ(ChangedOutside(before, 10, 20, 40, 60), 0);
+  EXPECT_NE(At(10, 20), before[20 * Canvas::Width + 10]);
+  EXPECT_NE(At(39, 59), before[59 * Canvas::Width + 39]);
+
+  // The clip rectangle is always inside the surface.
+  canvas_->SetClipRect(500, 370, 100, 100);
+  canvas_->Clear(Rgba(0, 0, 0));
+  canvas_->FillRect(0, 0, 512, 384, Rgba(255, 255, 255), 0);
+  EXPECT_EQ(At(511, 383), Rgba(255, 255, 255));
+  EXPECT_EQ(At(499, 383), Rgba(1, 2, 3));
+}
+
+TEST_P(CanvasTest, FillRectAndFrameRectCoverExactPixels) {
+  canvas_->Clear(0);
+  canvas_->FillFrameRect(5, 6, 4, 3, Rgba(0, 200, 0, 128), Rgba(100, 0, 0), 2);
+  // The outline pixels blend once over the fill (corners too); the inside keeps the fill.
+  for (int y = 6; y < 9; ++y)
+    for (int x = 5; x < 9; ++x) {
+      const bool border = x == 5 || x == 8 || y == 6 || y == 8;
+      EXPECT_EQ(R(At(x, y)), border ? 50 : 100) << x << "," << y;
+      EXPECT_EQ(G(At(x, y)), border ? 100 : 0) << x << "," << y;
+    }
+  EXPECT_EQ(At(4, 6), Rgba(0, 0, 0));
+  EXPECT_EQ(At(9, 8), Rgba(0, 0, 0));
+  EXPECT_EQ(At(5, 9), Rgba(0, 0, 0));
+}
+
+TEST_P(CanvasTest, PatternIndexClampsAndMissingImagesDrawNothing) {
+  const ImageHandle img = Image(1, 1, {Rgba(255, 0, 0), Rgba(0, 255, 0)}, 2);
+  canvas_->Clear(0);
+  canvas_->DrawImage(img, 0, 0, -5, 0);
+  canvas_->DrawImage(img, 1, 0, 1, 0);
+  canvas_->DrawImage(img, 2, 0, 99, 0);
+  canvas_->DrawImageRotated(img, 10, 10, 0, 256, 1000, 0);
+  EXPECT_EQ(At(0, 0), Rgba(255, 0, 0));
+  EXPECT_EQ(At(1, 0), Rgba(0, 255, 0));
+  EXPECT_EQ(At(2, 0), Rgba(0, 255, 0));
+  EXPECT_EQ(At(9, 9), Rgba(0, 255, 0));
+
+  ImageHandle freed = Image(1, 1, {Rgba(255, 255, 255)});
+  FreeImage(freed);
+  ImageHandle stale = images_.back();  // the handle value before it was freed
+  const auto before = Snapshot();
+  canvas_->DrawImage(0, 0, 0, 0, 0);
+  canvas_->DrawImage(stale, 0, 0, 0, 0);
+  canvas_->DrawImageRotated(stale, 50, 50, 3, 512, 0, 0);
+  canvas_->TextureQuad(stale, 0, 0, 100, 0, 100, 100, 0, 100, 0, 0);
+  EXPECT_EQ(ChangedOutside(before, 0, 0, 0, 0), 0);
+}
+
+TEST_P(CanvasTest, MirrorAndFlipTurnThePattern) {
+  const uint32_t a = Rgba(255, 0, 0), b = Rgba(0, 255, 0), c = Rgba(0, 0, 255), d = Rgba(255, 255, 0);
+  const ImageHandle img = Image(2, 2, {a, b, c, d});
+  struct Case {
+    int effect;
+    uint32_t tl, tr, bl, br;
+  };
+  const Case cases[] = {{0, a, b, c, d}, {512, b, a, d, c}, {1024, c, d, a, b}, {1536, d, c, b, a}};
+  for (const Case& k : cases) {
+    for (const bool filter : {false, true}) {
+      canvas_->SetFiltering(filter);
+      canvas_->DrawImage(img, 0, 0, 0, k.effect);
+      EXPECT_EQ(At(0, 0), k.tl) << k.effect;
+      EXPECT_EQ(At(1, 0), k.tr) << k.effect;
+      EXPECT_EQ(At(0, 1), k.bl) << k.effect;
+      EXPECT_EQ(At(1, 1), k.br) << k.effect;
+      // Scaled 4x without filtering: each texel becomes a 4 x 4 block.
+      canvas_->SetFiltering(false);
+      canvas_->DrawImageScaled(img, 10, 10, 1024, 0, k.effect);
+      EXPECT_EQ(At(10, 10), k.tl);
+      EXPECT_EQ(At(17, 10), k.tr);
+      EXPECT_EQ(At(10, 17), k.bl);
+      EXPECT_EQ(At(17, 17), k.br);
+    }
+  }
+}
+
+// A 16 x 16 pattern: an arrow pointing left (red tip column at the left, blue tail at the right).
+std::vector<uint32_t> LeftArrow() {
+  std::vector<uint32_t> px(256, Rgba(0, 0, 0, 0));
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) px[y * 16 + x] = x < 8 ? Rgba(255, 0, 0) : Rgba(0, 0, 255);
+  px[7 * 16 + 0] = Rgba(255, 255, 255);  // the tip, just above the middle row
+  return px;
+}
+
+TEST_P(CanvasTest, RotationTurnsClockwiseAndMirrorsOnScreen) {
+  const ImageHandle arrow = Image(16, 16, LeftArrow());
+  canvas_->SetFiltering(false);
+  canvas_->Clear(0);
+  // Angle 64 is a quarter turn clockwise: the left-pointing arrow points up.
+  canvas_->DrawImageRotated(arrow, 100, 100, 64, 256, 0, 0);
+  for (int x = 92; x < 108; ++x) {
+    EXPECT_EQ(At(x, 92), x == 100 ? Rgba(255, 255, 255) : Rgba(255, 0, 0)) << x;
+    EXPECT_EQ(At(x, 99), Rgba(255, 0, 0)) << x;
+    EXPECT_EQ(At(x, 100), Rgba(0, 0, 255)) << x;
+  }
+  EXPECT_EQ(At(100, 91), Rgba(0, 0, 0));
+  EXPECT_EQ(At(100, 108), Rgba(0, 0, 0));
+
+  // Angle 0 is the pattern as it is, centred; mirrored it points right, about the same centre.
+  canvas_->Clear(0);
+  canvas_->DrawImageRotated(arrow, 100, 100, 0, 256, 0, 0);
+  EXPECT_EQ(At(92, 99), Rgba(255, 255, 255));
+  EXPECT_EQ(At(107, 100), Rgba(0, 0, 255));
+  canvas_->Clear(0);
+  canvas_->DrawImageRotated(arrow, 100, 100, 0, 256, 0, 512);
+  EXPECT_EQ(At(107, 99), Rgba(255, 255, 255));
+  EXPECT_EQ(At(92, 100), Rgba(0, 0, 255));
+  // Mirroring acts on screen after the turn: at angle 64 the arrow still points up, with the
+  // tip moved to the other side of the centre line.
+  canvas_->Clear(0);
+  canvas_->DrawImageRotated(arrow, 100, 100, 64, 256, 0, 512);
+  EXPECT_EQ(At(99, 92), Rgba(255, 255, 255));
+  EXPECT_EQ(At(99, 99), Rgba(255, 0, 0));
+  EXPECT_EQ(At(99, 100), Rgba(0, 0, 255));
+  // Flipped at angle 64 the arrow points down.
+  canvas_->Clear(0);
+  canvas_->DrawImageRotated(arrow, 100, 100, 64, 256, 0, 1024);
+  EXPECT_EQ(At(100, 107), Rgba(255, 255, 255));
+  EXPECT_EQ(At(100, 99), Rgba(0, 0, 255));
+}
+
+TEST_P(CanvasTest, RotationScalesAboutTheCentre) {
+  const ImageHandle img = Image(4, 4, std::vector<uint32_t>(16, Rgba(255, 255, 255)));
+  canvas_->SetFiltering(false);
+  canvas_->Clear(0);
+  canvas_->DrawImageRotated(img, 50, 50, 128, 512, 0, 0);  // half turn, double size: 8 x 8
+  int count = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) count += At(x, y) == Rgba(255, 255, 255);
+  EXPECT_EQ(count, 64);
+  EXPECT_EQ(At(46, 46), Rgba(255, 255, 255));
+  EXPECT_EQ(At(53, 53), Rgba(255, 255, 255));
+  EXPECT_EQ(At(54, 53), Rgba(0, 0, 0));
+}
+
+TEST_P(CanvasTest, QuadCornersMapPatternCorners) {
+  const uint32_t tl = Rgba(255, 0, 0), tr = Rgba(0, 255, 0), br = Rgba(0, 0, 255), bl = Rgba(255, 255, 255);
+  const ImageHandle img = Image(2, 2, {tl, tr, bl, br});
+  canvas_->SetFiltering(false);
+  canvas_->Clear(0);
+  // Point 1 at the screen's top right, going round clockwise: the pattern turns a quarter.
+  canvas_->TextureQuad(img, 40, 0, 40, 40, 0, 40, 0, 0, 0, 0);
+  EXPECT_EQ(At(39, 0), tl);
+  EXPECT_EQ(At(39, 39), tr);
+  EXPECT_EQ(At(0, 39), br);
+  EXPECT_EQ(At(0, 0), bl);
+  EXPECT_EQ(At(40, 0), Rgba(0, 0, 0));
+  EXPECT_EQ(At(0, 40), Rgba(0, 0, 0));
+
+  // Shaded: corner greys interpolated over the two triangles.
+  const ImageHandle white = Image(1, 1, {Rgba(255, 255, 255)});
+  canvas_->ShadedTextureQuad(white, 100, 100, 164, 100, 164, 164, 100, 164, 255, 255, 0, 0, 0, 0);
+  EXPECT_GE(R(At(132, 100)), 250);
+  EXPECT_NEAR(R(At(132, 132)), 125, 3);
+  EXPECT_LE(R(At(132, 163)), 5);
+  EXPECT_EQ(At(132, 132) & 0xFF, (At(132, 132) >> 8) & 0xFF) << "grey, not tinted";
+}
+
+TEST_P(CanvasTest, AdjacentQuadsNeitherOverlapNorLeaveGaps) {
+  // Slanted ground-like strips side by side, drawn additively: every covered pixel once.
+  const ImageHandle img = Image(1, 1, {Rgba(10, 0, 0)});
+  canvas_->Clear(0);
+  const int tops[] = {100, 117, 90, 133, 133, 101, 150};
+  for (int i = 0; i + 1 < 7; ++i) {
+    const int x = 20 + i * 32;
+    canvas_->FillQuad(x, tops[i], x, 300, x + 32, 300 + (i % 3), x + 32, tops[i + 1], Rgba(10, 0, 0), 1);
+    canvas_->TextureQuad(img, x, tops[i] + 220, x, 383, x + 32, 383, x + 32, tops[i + 1] + 220, 0, 1);
+  }
+  for (int y = 0; y < Canvas::Height; ++y)
+    for (int x = 0; x < Canvas::Width; ++x) ASSERT_LE(R(At(x, y)), 10) << x << "," << y;
+  for (int x = 20; x < 20 + 6 * 32; ++x) {
+    EXPECT_EQ(R(At(x, 160)), 10) << x;
+    EXPECT_EQ(R(At(x, 299)), 10) << x;
+    EXPECT_EQ(R(At(x, 382)), 10) << x;
+  }
+  // Two triangles of one quad along a diagonal.
+  canvas_->Clear(0);
+  canvas_->FillQuad(0, 0, 37, 5, 29, 41, 3, 30, Rgba(10, 0, 0), 1);
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < 50; ++x) ASSERT_LE(R(At(x, y)), 10);
+  EXPECT_EQ(R(At(20, 20)), 10);
+}
+
+TEST_P(CanvasTest, FilteringChoosesNearestOrBilinear) {
+  // Two patterns: black-white, and solid red that must not bleed into the first.
+  const ImageHandle img =
+      Image(2, 1, {Rgba(0, 0, 0), Rgba(255, 255, 255), Rgba(255, 0, 0), Rgba(255, 0, 0)}, 2);
+  for (const bool filter : {false, true}) {
+    canvas_->SetFiltering(filter);
+    canvas_->Clear(0);
+    canvas_->DrawImageScaled(img, 0, 0, 256 * 8, 0, 0);  // 16 x 8
+    int partial = 0;
+    for (int x = 0; x < 16; ++x) {
+      const int v = R(At(x, 3));
+      partial += v != 0 && v != 255;
+      EXPECT_EQ(B(At(x, 3)), v) << "no red from the next pattern";
+      if (x > 0) {
+        EXPECT_GE(v, R(At(x - 1, 3)));
+      }
+    }
+    EXPECT_EQ(partial > 0, filter);
+    // Clamped at the edges: the outer half texels stay pure.
+    EXPECT_EQ(R(At(0, 0)), 0);
+    EXPECT_EQ(R(At(15, 7)), 255);
+  }
+  // Natural size is an exact copy whatever the filtering, also through the rotated path.
+  std::vector<uint32_t> px(24 * 10);
+  std::mt19937 rng(3);
+  for (uint32_t& p : px) p = rng() | 0xFF000000u;
+  const ImageHandle noise = Image(24, 10, px);
+  canvas_->SetFiltering(true);
+  canvas_->DrawImage(noise, 30, 40, 0, 0);
+  canvas_->DrawImageRotated(noise, 112, 45, 0, 256, 0, 0);
+  canvas_->DrawImageScaled(noise, 130, 40, 256, 0, 0);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 24; ++x) {
+      ASSERT_EQ(At(30 + x, 40 + y), px[y * 24 + x]);
+      ASSERT_EQ(At(100 + x, 40 + y), px[y * 24 + x]);
+      ASSERT_EQ(At(130 + x, 40 + y), px[y * 24 + x]);
+    }
+}
+
+TEST_P(CanvasTest, WuLineBlendsPartialPixelsWhereLineDoesNot) {
+  const uint32_t white = Rgba(255, 255, 255);
+  canvas_->Clear(0);
+  canvas_->Line(10, 10, 50, 27, white, 0);
+  canvas_->WuLine(10, 110, 50, 127, white);
+  int lineLit = 0, wuPartial = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const uint32_t p = At(x, y);
+      EXPECT_TRUE(p == white || p == Rgba(0, 0, 0)) << x << "," << y;
+      lineLit += p == white;
+      const int w = R(At(x, y + 100));
+      wuPartial += w > 0 && w < 255;
+    }
+  EXPECT_EQ(lineLit, 41) << "one pixel per column, both end points";
+  EXPECT_EQ(At(10, 10), white);
+  EXPECT_EQ(At(50, 27), white);
+  EXPECT_GT(wuPartial, 30);
+  EXPECT_EQ(At(10, 110), white);
+  EXPECT_EQ(At(50, 127), white);
+  // Per column the two pixels of the Wu line add up to the full colour.
+  for (int x = 10; x <= 50; ++x) {
+    int sum = 0;
+    for (int y = 100; y < 140; ++y) sum += R(At(x, y));
+    EXPECT_NEAR(sum, 255, 1) << x;
+  }
+  // Steep lines, reversed ends, single points.
+  canvas_->Clear(0);
+  canvas_->Line(300, 200, 297, 100, white, 0);
+  int steep = 0;
+  for (int y = 90; y < 210; ++y)
+    for (int x = 290; x < 310; ++x) steep += At(x, y) == white;
+  EXPECT_EQ(steep, 101);
+  canvas_->Line(5, 5, 5, 5, white, 0);
+  EXPECT_EQ(At(5, 5), white);
+}
+
+TEST_P(CanvasTest, PlotPointsDrawsAtMost256) {
+  std::vector<TPoint> pts(300);
+  for (int i = 0; i < 300; ++i) pts[i] = {i % 512, i / 200};
+  canvas_->Clear(0);
+  canvas_->PlotPoints(pts.data(), 299, Rgba(255, 255, 255), 0);
+  int lit = 0;
+  for (int x = 0; x < 512; ++x) lit += (At(x, 0) != Rgba(0, 0, 0)) + (At(x, 1) != Rgba(0, 0, 0));
+  EXPECT_EQ(lit, 256);
+  canvas_->PlotPoints(pts.data(), -1, Rgba(255, 0, 0), 0);
+  EXPECT_EQ(At(0, 0), Rgba(255, 255, 255));
+}
+
+TEST_P(CanvasTest, AbsurdInputsStayInsideTheClip) {
+  const ImageHandle img = Image(8, 8, std::vector<uint32_t>(64, Rgba(200, 100, 50, 180)));
+  const ImageHandle empty = CreateImage(0, -3, 5, nullptr, 21);
+  images_.push_back(empty);
+  canvas_->Clear(Rgba(1, 2, 3));
+  canvas_->SetClipRect(100, 100, 50, 40);
+  const auto before = Snapshot();
+  const int v[] = {INT_MIN, INT_MIN + 1, -100000, -1, 0, 120, 511, 100000, INT_MAX};
+  const int scales[] = {INT_MIN, -256, 0, 1, 256, 1 << 20, INT_MAX};
+  for (const bool filter : {false, true}) {
+    canvas_->SetFiltering(filter);
+    for (int a : v)
+      for (int b : v) {
+        canvas_->Line(a, b, b, a, Rgba(255, 255, 255), 1);
+        canvas_->WuLine(a, 120, 130, b, Rgba(255, 255, 255));
+        canvas_->FillRect(a, b, a, b, Rgba(9, 9, 9), 2);
+        canvas_->FrameRect(a, b, b, a, Rgba(9, 9, 9), 0);
+        canvas_->FillQuad(a, b, b, a, 120, 120, a, a, Rgba(9, 9, 9), 1);
+        canvas_->TextureQuad(img, a, b, b, a, 130, 110, b, b, 0, 2);
+        canvas_->ShadedTextureQuad(img, a, a, b, a, b, b, a, b, 255, 0, 255, 0, 0, 3);
+        for (int s : scales) {
+          canvas_->DrawImageScaledColored(img, a, b, s, Rgba(1, 2, 3, 4), 0, 2 | 512 | 1024);
+          canvas_->DrawImageRotatedColored(img, a, b, a, s, Rgba(1, 2, 3, 4), 0, 3 | 512);
+          canvas_->DrawImageRotated(img, 120, 120, b, s, 0, 1);
+          canvas_->DrawImageScaled(empty, a, b, s, 0, 1);
+        }
+      }
+  }
+  EXPECT_EQ(ChangedOutside(before, 100, 100, 150, 140), 0);
+  // A zero-sized clip draws nothing at all.
+  canvas_->SetClipRect(5, 5, 0, 10);
+  canvas_->FillRect(0, 0, 512, 384, 0, 0);
+  canvas_->Clear(0);
+  EXPECT_EQ(ChangedOutside(before, 100, 100, 150, 140), 0);
+}
+
+TEST_P(CanvasTest, PresentCallsTheTarget) {
+  int calls = 0;
+  canvas_->Present();
+  canvas_->SetPresentTarget([](const Canvas&, void* user) { ++*static_cast<int*>(user); }, &calls);
+  canvas_->Present();
+  canvas_->Present();
+  EXPECT_EQ(calls, 2);
+}
+
+// The vector paths must give exactly the pixels of the plain code, for every kind of draw.
+TEST(CanvasPaths, VectorAndScalarDrawIdenticalPixels) {
+  if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";
+  std::mt19937 rng(11);
+  std::vector<uint32_t> px(37 * 23 * 2);
+  for (uint32_t& p : px) p = (rng() % 4 == 0) ? 0 : rng();
+  ImageHandle img = CreateImage(37, 23, 2, px.data(), fmtARGB8888);
+  auto frame = [&](bool simd) {
+    SetCanvasSimd(simd);
+    auto c = std::make_unique<Canvas>();
+    std::mt19937 r(7);
+    c->Clear(0x335577);
+    for (int i = 0; i < 300; ++i) {
+      const int x = static_cast<int>(r() % 600) - 40, y = static_cast<int>(r() % 460) - 40;
+      const int effect = static_cast<int>(r() % 10) | static_cast<int>(r() % 8) << 8;
+      const uint32_t color = r();
+      c->SetFiltering(r() % 2);
+      switch (i % 5) {
+        case 0: c->DrawImageRotatedColored(img, x, y, r() % 256, 100 + r() % 700, color, i, effect); break;
+        case 1: c->DrawImageScaledColored(img, x, y, 64 + r() % 900, color, i, effect); break;
+        case 2: c->ShadedTextureQuad(img, x, y, x + 40, y - 7, x + 45, y + 90, x - 3, y + 80, r(), r(), r(), r(), i, effect); break;
+        case 3: c->FillQuad(x, y, x + 70, y + 3, x + 60, y + 50, x, y + 40, color, effect); break;
+        default: c->DrawImageColored(img, x, y, color, i, effect); break;
+      }
+    }
+    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
+  };
+  const auto scalar = frame(false), vector = frame(true);
+  SetCanvasSimd(true);
+  FreeImage(img);
+  int differ = 0;
+  for (size_t i = 0; i < scalar.size(); ++i) differ += scalar[i] != vector[i];
+  EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
