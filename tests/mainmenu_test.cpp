@@ -338,7 +338,9 @@ TEST(MainMenuImages, MissingImagesEndTheProgram) {
     SetTraceHook(nullptr);
     EXPECT_TRUE(ApplicationTerminated());
     EXPECT_EQ(CountMenuEvents("error "), c.errorBoxes);
-    if (c.errorBoxes > 0) EXPECT_EQ(g_menuEvents.back().back(), '1');
+    if (c.errorBoxes > 0) {
+      EXPECT_EQ(g_menuEvents.back().back(), '1');
+    }
     EXPECT_EQ(Menu.ImgNozzle, 0u);
   }
   ResetProgramState();
