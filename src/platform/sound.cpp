@@ -1,5 +1,4 @@
-// The sound mixer: MP3 samples decoded whole by libmpg123, modules rendered by libopenmpt, summed
-// with saturation into 16-bit stereo at 44.1 kHz.
+// The sound mixer: MP3 samples (libmpg123) and modules (libopenmpt) summed into 16-bit stereo.
 #include "platform/sound.h"
 
 #include <libopenmpt/libopenmpt.h>
@@ -111,7 +110,7 @@ struct MemReader {
 mpg123_ssize_t MemRead(void* handle, void* buf, size_t count) {
   MemReader* r = static_cast<MemReader*>(handle);
   std::size_t n = std::min(count, r->size - r->pos);
-  std::memcpy(buf, r->data + r->pos, n);
+  if (n > 0) std::memcpy(buf, r->data + r->pos, n);
   r->pos += n;
   return static_cast<mpg123_ssize_t>(n);
 }
@@ -135,7 +134,8 @@ int DecodeMp3Memory(const std::vector<unsigned char>& file, std::vector<int16_t>
   MemReader reader{file.data(), file.size(), 0};
   int result = sndErrNone;
   // Only one output format is allowed: libmpg123 converts mono to stereo and other rates to ours.
-  if (mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0) != MPG123_OK ||
+  const long flags = MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET;
+  if (mpg123_param(mh, MPG123_ADD_FLAGS, flags, 0) != MPG123_OK ||
       mpg123_format_none(mh) != MPG123_OK ||
       mpg123_format(mh, kMixRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
       mpg123_replace_reader_handle(mh, MemRead, MemSeek, nullptr) != MPG123_OK ||
