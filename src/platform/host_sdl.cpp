@@ -150,8 +150,24 @@ int ScanCodeFromSdl(int sc) {
 }
 
 int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
+  const char* noDisplay =
+      "Cannot open the display: no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)";
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    errorText = noDisplay;
+    return 1;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     errorText = std::string("Cannot open the display (no X11 or Wayland session?): ") + SDL_GetError();
+    return 1;
+  }
+  // Without a display SDL falls back to an invisible off-screen driver; a player would see
+  // nothing, so that counts as no display unless it was asked for explicitly.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+      !(wanted && SDL_strcmp(wanted, driver) == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    errorText = noDisplay;
     return 1;
   }
   fullscreen_ = fullscreen;
