@@ -82,7 +82,7 @@ TEST_F(GameSelectTest, HoverSoundPlaysOncePerChangeOfEntry) {
     int y;
     uint8_t choice;
   };
-  const std::vector<Step> path = {{265, 0}, {285, 1}, {281, 1}, {300, 2}, {301, 2},
+  const std::vector<Step> path = {{265, 0}, {285, 1}, {281, 1}, {303, 2}, {301, 2},
                                   {305, 2}, {325, 3}, {340, 3}, {270, 0}, {200, 0}};
   int changes = 0;
   uint8_t previous = GameChoice;
@@ -160,8 +160,12 @@ TEST_F(GameSelectTest, RingGetsItsDashCountInTheFourthTick) {
 TEST_F(GameSelectTest, RingPulsesFromWhiteToDimGreen) {
   for (int tick = 1; tick <= 192; ++tick) {
     GameSelectTick();
-    if (tick == 64) EXPECT_EQ(RingColor, 0xFFFFFFFFu);  // sine at its top: v = 255
-    if (tick == 128) EXPECT_EQ(RingColor, 0xFF9BFF9Bu); // zero: v = 155
+    if (tick == 64) {
+      EXPECT_EQ(RingColor, 0xFFFFFFFFu);  // sine at its top: v = 255
+    }
+    if (tick == 128) {
+      EXPECT_EQ(RingColor, 0xFF9BFF9Bu);  // zero: v = 155
+    }
   }
   EXPECT_EQ(RingColor, 0xFF37FF37u);  // bottom: v = 55, blue and red alike, green full
   // Every dash spans the ring's width of 10 pixels around its centre.

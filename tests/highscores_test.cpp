@@ -1,13 +1,10 @@
 // Tests of the quick-game score, the "scores.dat" table, the highscore screen and the end of a level.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -24,6 +21,7 @@
 #include "platform/trace.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -79,11 +77,7 @@ class HighscoreFixture : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     RandomSeed(7);
-    static int counter = 0;
-    folder_ = fs::temp_directory_path() /
-              ("kt-highscores-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(folder_);
-    SetProgramFolder(folder_);
+    SetProgramFolder(folder_.path());
     SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
     Options.PlayerName.Set("player");
     g_events.clear();
@@ -92,21 +86,15 @@ class HighscoreFixture : public ::testing::Test {
   void TearDown() override {
     SetTraceHook(nullptr);
     InputReset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
   }
 
-  fs::path ScoresPath() const { return folder_ / "scores.dat"; }
+  fs::path ScoresPath() const { return folder_.path() / "scores.dat"; }
   void WriteScores(const std::vector<uint8_t>& bytes) const {
-    std::ofstream f(ScoresPath(), std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    testsupport::WriteBytes(ScoresPath(), bytes.data(), bytes.size());
   }
-  std::vector<uint8_t> ReadScores() const {
-    std::ifstream f(ScoresPath(), std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-  }
+  std::vector<uint8_t> ReadScores() const { return testsupport::ReadBytes(ScoresPath()); }
 
-  fs::path folder_;
+  testsupport::TempFolder folder_;
 };
 
 // ---- The score formula ----
@@ -294,6 +282,21 @@ TEST_F(HighscoreFixture, ShortFileIsAnErrorThatLosesNothing) {
     EXPECT_EQ(ScreenMode, modeMainMenu);
     EXPECT_FALSE(MenuArmed);
   }
+}
+
+TEST_F(HighscoreFixture, FailedWriteKeepsTheOldTable) {
+  const std::vector<uint8_t> bytes =
+      TableBytes({{"ann", 900}, {"bob", 800}, {"cid", 700}, {"dee", 600}, {"eve", 500}});
+  WriteScores(bytes);
+  // A folder where the new table is first written makes the write fail.
+  fs::create_directories(folder_.path() / "scores.dat.tmp" / "blocker");
+
+  EnterHighscore(99999);
+
+  EXPECT_EQ(CountPrefix("error "), 1);
+  EXPECT_EQ(ReadScores(), bytes);
+  EXPECT_EQ(HighscoreScores[0], 0);  // nothing of the abandoned entry is shown
+  EXPECT_EQ(ScreenMode, modeMainMenu);
 }
 
 TEST_F(HighscoreFixture, EnteringEndsTheQuickGame) {

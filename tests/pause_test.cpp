@@ -1,6 +1,5 @@
 // Tests of the pause menu: arming, key repeat, the kept choice, RESTART and QUIT GAME, and its drawing.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "platform/rng.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
+#include "test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -28,20 +28,12 @@ class PauseMenuTest : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     RandomSeed(11);
-    static int counter = 0;
-    folder_ = fs::temp_directory_path() /
-              ("kt-pause-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(folder_);
-    SetProgramFolder(folder_);
+    SetProgramFolder(folder_.path());
     SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
     Options.PlayerName.Set("player");
     OpenPause();
   }
-  void TearDown() override {
-    InputReset();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  void TearDown() override { InputReset(); }
 
   // What the flight does on Escape.
   static void OpenPause() {
@@ -50,7 +42,7 @@ class PauseMenuTest : public ::testing::Test {
     SetScreenMode(modePause);
   }
 
-  fs::path folder_;
+  testsupport::TempFolder folder_;
 };
 
 TEST_F(PauseMenuTest, EnterDoesNothingDuringTheFirstThirtyTicks) {
@@ -130,6 +122,7 @@ TEST_F(PauseMenuTest, QuitGoesToTheHighscoresOnlyFromAQuickGame) {
   for (bool quick : {true, false}) {
     SCOPED_TRACE(quick);
     OpenPause();
+    fs::remove(folder_.path() / "scores.dat");
     QuickGame = quick;
     PauseChoice = 2;
     LastScore = 1234;
@@ -138,7 +131,7 @@ TEST_F(PauseMenuTest, QuitGoesToTheHighscoresOnlyFromAQuickGame) {
     InputKeyEvent(keyEnter, false);
     EXPECT_EQ(ScreenMode, quick ? modeHighscores : modeMainMenu);
     EXPECT_EQ(LastScore, quick ? 0 : 1234);
-    EXPECT_EQ(fs::exists(folder_ / "scores.dat"), quick);
+    EXPECT_EQ(fs::exists(folder_.path() / "scores.dat"), quick);
     EXPECT_EQ(Menu.MenuTick, 0);
     EXPECT_FALSE(MenuArmed);
     EXPECT_FALSE(QuickGame);

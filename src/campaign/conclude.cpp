@@ -1,7 +1,5 @@
 // The end of a completed level: the quick game's score, the campaign's next level or its end.
 #include <cstdint>
-#include <filesystem>
-#include <system_error>
 
 #include "campaign/campaign.h"
 #include "campaign/highscores.h"
@@ -9,7 +7,6 @@
 #include "flight/craft.h"
 #include "level/setup.h"
 #include "menus/mainmenu.h"
-#include "platform/files.h"
 #include "shell/shell.h"
 
 namespace {
@@ -41,9 +38,8 @@ void ConcludeLevel() {
     return;
   }
   if (LevelNumber >= 13) {
+    // Every file is opened through the program's folder, so the working folder needs no reset.
     FlightState = 1;
-    std::error_code ignored;
-    std::filesystem::current_path(ProgramFolder(), ignored);
     BackToMainMenu();
     return;
   }
