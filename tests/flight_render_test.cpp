@@ -1,4 +1,4 @@
-// Tests of the flight scene: HUD texts and colours, stars, ground styles, minimap, flares, robustness.
+// Tests of the flight scene: HUD texts, stars, ground styles, minimap, flares, particles, robustness.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -136,8 +136,8 @@ TEST_F(FlightRender, StarsFadeWithTheSkyBrightness) {
       {255, 255, 0, 255, 255, 85},
       {255, 255, 255, 255, 255, 255},
   };
-  for (TPoint& s : StarField) s = {50, 300};
-  StarField[7] = {60, 300};
+  StarField[0] = {50, 300};
+  StarField[255] = {60, 300};
   for (const Case& c : cases) {
     SkyShade[0] = c.r;
     SkyShade[1] = c.g;
@@ -313,6 +313,38 @@ TEST_F(FlightRender, HudValueTakesItsColour) {
   FreeFont(StandardFont);
 }
 
+// The oldest fire patterns are pure black; a particle showing one is left out, which must never
+// hide a particle of an image whose pattern is not black (such as a newly loaded one).
+TEST_F(FlightRender, ParticlesFollowTheirImagesPatterns) {
+  auto twoPatterns = [](TColor32 second) {
+    std::vector<uint32_t> px(2 * 16 * 16, 0xFFFFFFFFu);
+    for (int i = 256; i < 512; ++i) px[i] = second;
+    return CreateImage(16, 16, 2, px.data(), fmtRGB565);
+  };
+  Exhaust[0] = {200, 150, 0, 0, true, 1, 256, 0, 1, false};
+  SidePuffs[0] = {300, 150, 0, 0, true, 1, 256, 0, 1, false};
+  CoolCloud[0] = {100, 150, 0, 0, 0, 1, true, 256};
+  struct Case {
+    TColor32 second;
+    uint32_t expected;
+  };
+  for (const Case& c : {Case{0xFF000000u, 0u}, Case{0xFFFFFFFFu, 0xFFFFFFu},
+                        Case{0xFF000000u, 0u}}) {
+    FreeImage(Craft.ImgDownfire);
+    FreeImage(Craft.ImgCooling);
+    Craft.ImgDownfire = twoPatterns(c.second);
+    Craft.ImgCooling = twoPatterns(c.second);
+    RenderFlight();
+    EXPECT_EQ(Rgb(200, 150), c.expected);
+    EXPECT_EQ(Rgb(300, 150), c.expected);
+    EXPECT_EQ(Rgb(100, 150), c.expected);
+  }
+  // Pattern 0 is white: drawn whatever the other patterns hold.
+  Exhaust[0].Age = 0;
+  RenderFlight();
+  EXPECT_EQ(Rgb(200, 150), 0xFFFFFFu);
+}
+
 // Save games and map files can hold anything: the scene must draw without reading outside the
 // arrays or converting out-of-range reals (the sanitizer build checks both).
 TEST_F(FlightRender, AbsurdStateDrawsWithoutFaults) {
@@ -351,7 +383,8 @@ TEST_F(FlightRender, AbsurdStateDrawsWithoutFaults) {
       [] { Options.Ground = 255; },
       [] {
         for (int i = 0; i < kMaxPoints; ++i)
-          CurrentLevel.Points[i] = {i % 2 ? 2147483647 : -2147483647 - 1, i % 3 ? -2147483647 : 2147483647};
+          CurrentLevel.Points[i] = {i % 2 ? 2147483647 : -2147483647 - 1,
+                                    i % 3 ? -2147483647 : 2147483647};
       },
       [] {
         Exploding = true;
@@ -370,8 +403,10 @@ TEST_F(FlightRender, AbsurdStateDrawsWithoutFaults) {
       },
       [] {
         ZoomActive = true;
-        for (TExhaustParticle& p : Exhaust) p = {1e30f, std::nanf(""), 0, 0, true, 4000000000u, 2147483647, 0, 1, false};
-        for (TExhaustParticle& p : SidePuffs) p = {-1e30f, 5, 0, 0, true, 17, 2147483647, 0, 1, false};
+        for (TExhaustParticle& p : Exhaust)
+          p = {1e30f, std::nanf(""), 0, 0, true, 4000000000u, 2147483647, 0, 1, false};
+        for (TExhaustParticle& p : SidePuffs)
+          p = {-1e30f, 5, 0, 0, true, 17, 2147483647, 0, 1, false};
       },
       [] {
         Craft.Fuel = std::numeric_limits<float>::infinity();
@@ -387,6 +422,12 @@ TEST_F(FlightRender, AbsurdStateDrawsWithoutFaults) {
     for (uint8_t style = 0; style <= 4; ++style) {
       SetUp();
       LandscapeImage = GroundPatterns();
+      // Every image present, so that every drawing call really draws.
+      for (ImageHandle* h : {&Craft.ImgCraft, &Craft.ImgCraftDetail, &Craft.ImgDownfire,
+                             &Craft.ImgCooling, &Craft.ImgBigfire, &SunImage, &LensFlareImage,
+                             &LensFlare2Image, &HudPanelImage, &NebulaImage, &DebrisImage,
+                             &FlareImage, &RoinkImage, &NextArrowImage})
+        *h = SolidImage(8, 8, 0xFFFFFFFFu);
       Options.Ground = style;
       mutations[m]();
       RenderFlight();

@@ -1,8 +1,7 @@
-// The flight scene: sky, stars, sun, fog, landscape, craft, particles, creatures, flares and the HUD.
+// The flight scene: sky, stars, sun, fog, ground, craft, particles, creatures, flares, and the HUD.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include "campaign/campaign.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
@@ -19,7 +18,13 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586476925286766559;
 
 // Ground style numbers of the options.
-enum : uint8_t { groundFilled = 0, groundLine = 1, groundWuLine = 2, groundTextured = 3, groundShadeTextured = 4 };
+enum : uint8_t {
+  groundFilled = 0,
+  groundLine = 1,
+  groundWuLine = 2,
+  groundTextured = 3,
+  groundShadeTextured = 4,
+};
 
 int32_t Clamp32(int64_t v) {
   return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
@@ -46,13 +51,17 @@ void SegmentRange(int& first, int& last) {
 
 // Tiles of one textured segment, stacked downward every Step screen pixels until they pass the
 // screen y of world 383. Tiles wholly above or below the screen are skipped: they leave no pixel.
+// A segment steeper than any playable terrain could still need millions of tiles on screen;
+// it gets at most kMaxTiles of them.
 void DrawTexturedSegment(int pattern, const int32_t (&x)[4], const int32_t (&y)[4], int64_t step,
                          int32_t stopY) {
+  constexpr int64_t kMaxTiles = 64;
   const int64_t top = std::min(y[0], y[3]);
   const int64_t low = std::max(y[1], y[2]);
   int64_t k = 0;
   if (low < 0) k = (-low + step - 1) / step;
-  for (; top + step * k < stopY && top + step * k < Canvas::Height; ++k) {
+  for (const int64_t end = k + kMaxTiles;
+       k < end && top + step * k < stopY && top + step * k < Canvas::Height; ++k) {
     const int64_t d = step * k;
     Screen.TextureQuad(LandscapeImage, x[0], Clamp32(y[0] + d), x[3], Clamp32(y[3] + d), x[2],
                        Clamp32(y[2] + d), x[1], Clamp32(y[1] + d), pattern, fxOpaque);
@@ -251,7 +260,9 @@ int32_t ScreenRound(double v) {
 HudText FuelText(float fuel) { return Format("", HudRound(fuel), " KG"); }
 HudText HeatText(float heat) { return Format("", HudRound(heat), " K"); }
 HudText HeightText(uint32_t altitude) { return Format("", HudRound(altitude / 2.0), ""); }
-HudText SpeedText(float speed) { return Format("", HudRound(static_cast<double>(speed) * 20.0), "m/s"); }
+HudText SpeedText(float speed) {
+  return Format("", HudRound(static_cast<double>(speed) * 20.0), "m/s");
+}
 HudText FramesText(int fps) { return Format("Frames: ", fps, ""); }
 
 TColor32 HudPulseColor(uint8_t tickCount) {
