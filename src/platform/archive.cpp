@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -77,6 +78,8 @@ bool EntrySizeSane(uint32_t w, uint32_t h, uint32_t n) {
 int OpenDirectory(const std::string& path, File& file, uint64_t& fileSize,
                   std::vector<DirEntry>& entries) {
   entries.clear();
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return arcCannotOpen;
   file.reset(std::fopen(path.c_str(), "rb"));
   if (!file) return arcCannotOpen;
   std::FILE* f = file.get();

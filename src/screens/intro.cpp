@@ -269,9 +269,11 @@ void IntroRender() {
     const uint8_t l = Intro.LandscapeLevel;
     for (int i = 0; i < 20; ++i) {
       const int x = 32 * i;
-      Screen.ShadedTextureQuad(LandscapeImage, x, Intro.Ground[i], x, Intro.Ground[i] + 256,
-                               x + 32, Intro.Ground[i + 1] + 256, x + 32, Intro.Ground[i + 1], l,
-                               0, 0, l, i % 8, fxOpaque);
+      // Corners given as the pattern's top-left, top-right, bottom-right, bottom-left, so the
+      // 32 x 256 ground pattern stands upright under the surface, as in flight.
+      Screen.ShadedTextureQuad(LandscapeImage, x, Intro.Ground[i], x + 32, Intro.Ground[i + 1],
+                               x + 32, Intro.Ground[i + 1] + 256, x, Intro.Ground[i] + 256, l,
+                               l, 0, 0, i % 8, fxOpaque);
     }
   }
 

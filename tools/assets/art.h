@@ -24,6 +24,8 @@ struct V2 {
   float x = 0, y = 0;
 };
 
+// Length of a vector (std::hypot guards against overflow we never meet, and is slow).
+inline float Len(float x, float y) { return std::sqrt(x * x + y * y); }
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 inline float SmoothStep(float e0, float e1, float x) {
@@ -61,8 +63,6 @@ struct Img {
   Img(int logicalW, int logicalH, float ss = 1);
   Px& At(int x, int y) { return P[size_t(y) * W + x]; }
   const Px& At(int x, int y) const { return P[size_t(y) * W + x]; }
-  int LogicalW() const { return int(std::lround(W / Ss)); }
-  int LogicalH() const { return int(std::lround(H / Ss)); }
   void Clear(Px v = {});
 };
 
@@ -84,20 +84,20 @@ inline void AddLight(Px& d, const Rgba& c, float k) {
 
 // ---- signed distances (negative inside), logical units ----
 inline float SdCircle(float x, float y, float cx, float cy, float r) {
-  return std::hypot(x - cx, y - cy) - r;
+  return Len(x - cx, y - cy) - r;
 }
 inline float SdEllipse(float x, float y, float cx, float cy, float rx, float ry) {
   // Good approximation near the outline, which is all antialiasing needs.
   const float px = (x - cx) / rx, py = (y - cy) / ry;
-  const float k0 = std::hypot(px, py);
-  const float k1 = std::hypot(px / rx, py / ry);
+  const float k0 = Len(px, py);
+  const float k1 = Len(px / rx, py / ry);
   if (k1 < 1e-6f) return -std::min(rx, ry);
   return k0 * (k0 - 1) / k1;
 }
 // Box centred on (cx, cy) with half sizes hw, hh and corner radius r.
 inline float SdBox(float x, float y, float cx, float cy, float hw, float hh, float r = 0) {
   const float qx = std::fabs(x - cx) - hw + r, qy = std::fabs(y - cy) - hh + r;
-  return std::hypot(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
+  return Len(std::max(qx, 0.f), std::max(qy, 0.f)) + std::min(std::max(qx, qy), 0.f) - r;
 }
 // Box given by its corners (left, top, right, bottom).
 inline float SdRect(float x, float y, float l, float t, float r, float b, float rad = 0) {
@@ -108,9 +108,6 @@ inline float SdCapsule(float x, float y, float ax, float ay, float bx, float by,
   return SdSegment(x, y, ax, ay, bx, by) - r;
 }
 float SdPolygon(float x, float y, const std::vector<V2>& poly);
-inline float Union(float a, float b) { return std::min(a, b); }
-inline float Intersect(float a, float b) { return std::max(a, b); }
-inline float Subtract(float a, float b) { return std::max(a, -b); }
 inline float SmoothUnion(float a, float b, float k) {
   const float h = Clamp01(0.5f + 0.5f * (b - a) / k);
   return Lerp(b, a, h) - k * h * (1 - h);
@@ -173,22 +170,32 @@ void MapPixels(Img& im, Fn fn) {
 // top left. Returns -1 (edge faces away) .. +1 (edge faces the light), fading to 0 at Width
 // logical units inside the outline.
 template <class Sdf>
-float Bevel(Sdf sdf, float x, float y, float d, float width) {
+float Bevel(Sdf sdf, float x, float y, float d, float width, float lightX = 0.6f) {
   if (-d > width) return 0;
   const float e = 0.25f;
   float gx = sdf(x + e, y) - sdf(x - e, y);
   float gy = sdf(x, y + e) - sdf(x, y - e);
-  const float len = std::hypot(gx, gy);
+  const float len = Len(gx, gy);
   if (len < 1e-6f) return 0;
   gx /= len;
   gy /= len;
-  // Light comes from the top left, slightly more from above.
-  const float lit = -(gx * 0.6f + gy * 0.8f);
+  // Light comes from the top left, slightly more from above (LightX 0: straight from above,
+  // for images the game also draws mirrored).
+  const float ly = std::sqrt(std::max(0.f, 1 - lightX * lightX));
+  const float lit = -(gx * lightX + gy * ly);
   return lit;
 }
 
 // ---- noise: periodic so textures tile; Seed selects an independent field ----
-uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
+inline uint32_t Hash(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
+  uint32_t h = a * 0x8DA6B343u ^ b * 0xD8163841u ^ c * 0xCB1AB31Fu ^ d * 0x9E3779B1u;
+  h ^= h >> 16;
+  h *= 0x7FEB352Du;
+  h ^= h >> 15;
+  h *= 0x846CA68Bu;
+  h ^= h >> 16;
+  return h;
+}
 inline float HashF(uint32_t a, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0) {
   return float(Hash(a, b, c, d) >> 8) / float(1 << 24);
 }
@@ -206,6 +213,9 @@ struct Cell {
   float Cx, Cy;  // the nearest feature point
 };
 Cell Cellular(float x, float y, int px, int py, uint32_t seed, float jitter = 0.9f);
+// Solid (3-D) gradient noise about -1..1 and its fractal sum, for textures on spheres.
+float Noise3(float x, float y, float z, uint32_t seed);
+float Fbm3(float x, float y, float z, int octaves, uint32_t seed, float gain = 0.5f);
 // Non-periodic shortcut.
 inline float Noise(float x, float y, uint32_t seed) { return Noise(x, y, 1 << 20, 1 << 20, seed); }
 inline float Fbm(float x, float y, int octaves, uint32_t seed, float gain = 0.5f) {
@@ -213,25 +223,14 @@ inline float Fbm(float x, float y, int octaves, uint32_t seed, float gain = 0.5f
 }
 
 // ---- image operations ----
-// Averages Ss x Ss blocks into a logical-size image (Ss must be a whole number).
-Img Downsample(const Img& big);
-// Separable box blur of Radius pixels, repeated Passes times (3 passes look Gaussian).
-void Blur(Img& im, int radius, int passes = 3);
+// Averages K x K blocks (K = 0: Ss x Ss, giving the logical size) into a new image.
+Img Downsample(const Img& big, int k = 0);
 // Draws Src over Dst at pixel offset (Dx, Dy), multiplied by Opacity.
 void Composite(Img& dst, const Img& src, int dx, int dy, float opacity = 1);
-// Adds Src's colour onto Dst (glows).
-void CompositeAdd(Img& dst, const Img& src, int dx, int dy, float k = 1);
-// A soft shadow of Src's alpha, blurred by Radius, offset, darkness Strength.
-void DropShadow(Img& dst, const Img& src, int dx, int dy, int radius, float strength);
 // Rotates the pixel grid a quarter turn counter-clockwise (the top goes to the left).
 Img RotateCcw(const Img& im);
-// Makes black-backed additive images usable for alpha blending too: alpha = brightest channel.
-void AlphaFromLight(Img& im);
-// Copies an image into a sub-rectangle of a pattern strip / extracts a sub-rectangle.
+// A sub-rectangle of an image (outside parts transparent).
 Img Crop(const Img& im, int x, int y, int w, int h);
-void Blit(Img& dst, const Img& src, int x, int y);
-// Mirrors left-right.
-Img MirrorX(const Img& im);
 
 // ---- text (FreeType with the DejaVu faces); a mask of coverage 0..1 ----
 struct Mask {
@@ -264,7 +263,14 @@ void PaintTextEmbossed(Img& im, const Mask& m, int x0, int y0, const Rgba& fill,
 // ---- the archive ----
 // Converts premultiplied pixels to 0xAABBGGRR straight alpha.
 void AppendPixels(const Img& im, std::vector<uint32_t>& out);
-ArchiveEntry MakeEntry(const std::string& key, const std::vector<Img>& patterns);
+// Converts light (black-backed) pixels: colour as is, alpha the brightest channel.
+void AppendLight(const Img& im, std::vector<uint32_t>& out);
+// Alpha: ordinary straight-alpha images (transparent pixels take their neighbours' colour).
+// Light: images drawn additively, on black: the colour is the light itself (the canvas adds it
+// ignoring alpha) and alpha is the brightest channel, so alpha blending shows the same shape.
+enum class Kind { Alpha, Light };
+ArchiveEntry MakeEntry(const std::string& key, const std::vector<Img>& patterns,
+                       Kind kind = Kind::Alpha);
 // Splits one image into Count patterns of Width x Height, left to right.
 std::vector<Img> SplitColumns(const Img& im, int width);
 
