@@ -8,7 +8,8 @@
 
 TCraftState Craft;
 
-CraftDir CraftDirection(uint8_t angle) {
+namespace {
+CraftDir ComputeDirection(uint8_t angle) {
   // The angle is taken through degrees; cos and sin are kept in single precision and the
   // result is divided by their squared length, as the game always did.
   const double degrees = angle / 256.0 * 360.0;
@@ -18,6 +19,18 @@ CraftDir CraftDirection(uint8_t angle) {
   const float n = c * c + s * s;
   return CraftDir{-c / n, -s / n};
 }
+
+// All 256 attitudes, computed once: steering asks for a direction every tick.
+struct DirectionTable {
+  CraftDir dir[256];
+  DirectionTable() {
+    for (int a = 0; a < 256; ++a) dir[a] = ComputeDirection(static_cast<uint8_t>(a));
+  }
+};
+const DirectionTable g_directions;
+}  // namespace
+
+CraftDir CraftDirection(uint8_t angle) { return g_directions.dir[angle]; }
 
 float HullMass(uint8_t hull) {
   switch (hull) {

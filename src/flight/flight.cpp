@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "campaign/campaign.h"
 #include "flight/assets.h"
@@ -31,6 +34,11 @@ int32_t ArrowFrame;
 int32_t ThrustSteps = 1;
 
 namespace {
+// Four star coordinates (x, y of two stars) processed together.
+typedef float StarLanes __attribute__((vector_size(16)));
+typedef int32_t StarMask __attribute__((vector_size(16)));
+typedef int32_t StarInts __attribute__((vector_size(16)));
+
 // Sounds are started only when not playing and stopped only when playing.
 void StartSound(SoundHandle h) {
   if (!ChannelIsActive(h)) SamplePlay(h);
@@ -39,22 +47,72 @@ void StopSound(SoundHandle h) {
   if (ChannelIsActive(h)) SampleStop(h);
 }
 
-float TerrainY(int i) { return static_cast<float>(CurrentLevel.Points[i].Y); }
-
 // Ground height for the contact test: the slope is taken from the stored X values of the
 // segment's points. Two points stored at the same X (a damaged map) count as flat.
-int32_t ContactGroundY(float x) {
-  const int i = GroundSegment(x);
+int32_t ContactGroundY(float x, int pointsInUse) {
+  const int i = GroundSegmentIn(x, pointsInUse);
   const TLevelPoint& a = CurrentLevel.Points[i];
   const TLevelPoint& b = CurrentLevel.Points[i + 1];
   const float run = static_cast<float>(static_cast<int64_t>(a.X) - b.X);
   const float rise = static_cast<float>(static_cast<int64_t>(a.Y) - b.Y);
   const float s = run != 0.0f ? rise / run : 0.0f;
   const float intercept = static_cast<float>(a.Y) - static_cast<float>(a.X) * s;
-  return RoundEven(s * x + intercept);
+  return RoundFloat(s * x + intercept);
 }
 
-bool BelowGround(float x, float y) { return static_cast<float>(ContactGroundY(x)) < y; }
+// Rounds four coordinates half to even. Lanes the quick way cannot hold (NaN, beyond 2^22) are
+// marked in Bad for the slow way.
+inline StarInts RoundLanes(StarLanes v, StarMask& bad) {
+#if defined(__SSE2__)
+  // The hardware conversion rounds half to even and gives INT32_MIN for what it cannot hold.
+  const StarInts r = (StarInts)_mm_cvtps_epi32((__m128)v);
+  const StarInts indefinite = {INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  bad |= r == indefinite;
+  return r;
+#else
+  const StarMask magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
+  const StarLanes limit = {4194304.0f, 4194304.0f, 4194304.0f, 4194304.0f};  // 2^22
+  const StarLanes shift = {12582912.0f, 12582912.0f, 12582912.0f, 12582912.0f};  // 1.5 x 2^23
+  const StarMask bits = (StarMask)v;
+  const StarMask in = (StarLanes)(bits & magnitude) < limit;
+  bad |= ~in;
+  const StarLanes safe = (StarLanes)(bits & in);
+  return __builtin_convertvector((safe + shift) - shift, StarInts);
+#endif
+}
+
+// Moves every star by the camera's drift, wraps it once into 0..512 x 0..384 and rounds it into
+// StarField, four coordinates (two stars) at a time.
+void WrapStars(float driftX, float driftY) {
+  static_assert(sizeof(StarFieldReal) == 512 * sizeof(float) && sizeof(StarField) == 512 * 4);
+  // Casts between the lane types reinterpret the bits; a comparison's mask picks the span's bits
+  // with a plain "and" (0 where false).
+  const StarLanes spanLanes = {512.0f, 384.0f, 512.0f, 384.0f};
+  const StarMask span = (StarMask)spanLanes;
+  const StarLanes zero = {0.0f, 0.0f, 0.0f, 0.0f};
+  const StarLanes drift = {driftX, driftY, driftX, driftY};
+  auto* reals = reinterpret_cast<unsigned char*>(StarFieldReal);
+  auto* points = reinterpret_cast<unsigned char*>(StarField);
+  StarMask bad = {0, 0, 0, 0};
+  for (int k = 0; k < 128; ++k) {
+    StarLanes v;
+    std::memcpy(&v, reals + 16 * k, 16);
+    v += drift;
+    v -= (StarLanes)((v > spanLanes) & span);
+    v += (StarLanes)((v < zero) & span);
+    std::memcpy(reals + 16 * k, &v, 16);
+    const StarInts rounded = RoundLanes(v, bad);
+    std::memcpy(points + 16 * k, &rounded, 16);
+  }
+  if (bad[0] | bad[1] | bad[2] | bad[3]) {
+    for (int i = 0; i < 256; ++i)
+      StarField[i] = TPoint{RoundEven(StarFieldReal[i].X), RoundEven(StarFieldReal[i].Y)};
+  }
+}
+
+bool BelowGround(float x, float y, int pointsInUse) {
+  return static_cast<float>(ContactGroundY(x, pointsInUse)) < y;
+}
 
 // Keeps the flight going when the F2 save fails: the error is shown and F2 may be tried again.
 void SaveRandomLevelReported() {
@@ -71,21 +129,9 @@ int ParticleDivisor() { return std::clamp(11 - static_cast<int>(Options.Particle
 
 float LandingSpeedLimit() { return 0.5f + 0.05f * static_cast<float>(Craft.ShockAbsorbers); }
 
-int GroundSegment(float x) {
-  const int64_t n = UsablePointCount(CurrentLevel);
-  const int64_t i = TruncSat(x / 32.0f);
-  return static_cast<int>(std::clamp<int64_t>(i, 0, n - 2));
-}
+int GroundSegment(float x) { return GroundSegmentIn(x, UsablePointCount(CurrentLevel)); }
 
-int32_t GroundY(float x) {
-  const int i = GroundSegment(x);
-  const float s =
-      static_cast<float>(static_cast<int64_t>(CurrentLevel.Points[i + 1].Y) -
-                         CurrentLevel.Points[i].Y) /
-      32.0f;
-  const float b = TerrainY(i) - static_cast<float>(CurrentLevel.Points[i].X) * s;
-  return RoundEven(s * x + b);
-}
+int32_t GroundY(float x) { return GroundYIn(x, UsablePointCount(CurrentLevel)); }
 
 void ThrustStep(int count, int sign) {
   const float thrust = 0.007f * static_cast<float>(2 * Craft.Propulsion + 2);
@@ -120,11 +166,12 @@ bool ContactTest() {
   Craft.RightFootY = y + 15.0f * dx - 15.0f * dy;
   const float headAX = x - 7.0f * dy + 13.0f * dx, headAY = y + 7.0f * dx + 13.0f * dy;
   const float headBX = x + 7.0f * dy + 13.0f * dx, headBY = y - 7.0f * dx + 13.0f * dy;
+  const int n = UsablePointCount(CurrentLevel);
   bool contact = false;
-  if (BelowGround(headBX, headBY)) contact = true;
-  if (BelowGround(headAX, headAY)) contact = true;
-  if (BelowGround(Craft.LeftFootX, Craft.LeftFootY)) contact = true;
-  if (BelowGround(Craft.RightFootX, Craft.RightFootY)) contact = true;
+  if (BelowGround(headBX, headBY, n)) contact = true;
+  if (BelowGround(headAX, headAY, n)) contact = true;
+  if (BelowGround(Craft.LeftFootX, Craft.LeftFootY, n)) contact = true;
+  if (BelowGround(Craft.RightFootX, Craft.RightFootY, n)) contact = true;
   return contact;
 }
 
@@ -151,10 +198,10 @@ void FlightControls() {
 void FlightTick() {
   const TLevel& level = CurrentLevel;
 
-  // 1. The background tune loops before its order 10.
+  // The background tune loops before its order 10.
   if ((ChannelGetPosition(MusicBack) & 0xFF) == 10) ChannelSetPosition(MusicBack, 0);
 
-  // 2. Tick counter, arming, landing arrow.
+  // Tick counter, arming, landing arrow.
   TickCount += 1;
   if (TickCount > 50) InputArmed = true;
   if (TickCount % 20 == 0) {
@@ -162,10 +209,10 @@ void FlightTick() {
     if (ArrowFrame > 3) ArrowFrame = 0;
   }
 
-  // 3. Creatures of the last campaign level.
+  // Creatures of the last campaign level.
   if (LevelNumber == 13) UpdateRoinks();
 
-  // 4. The sky darkens with height.
+  // The sky darkens with height.
   const int64_t darken = RoundEven(-CameraY / 30.0f);
   const uint8_t sky[3] = {level.SkyRed, level.SkyGreen, level.SkyBlue};
   for (int k = 0; k < 3; ++k) {
@@ -173,14 +220,14 @@ void FlightTick() {
     SkyShade[k] = static_cast<uint8_t>(d > 0 ? d : 0);
   }
 
-  // 5. Packed colours follow their component bytes.
+  // Packed colours follow their component bytes.
   CurrentLevel.FogColor = PackColor(level.FogRed, level.FogGreen, level.FogBlue);
   CurrentLevel.GroundColor = PackColor(level.GroundRed, level.GroundGreen, level.GroundBlue);
 
-  // 6. Zoom near landing places.
+  // Zoom near landing places.
   if (Options.Zoom) ZoomDecision();
 
-  // 7. Placedetector: the last place within 256 pixels.
+  // Placedetector: the last place within 256 pixels.
   if (Craft.Placedetector) {
     Craft.NearestPlace = 255;
     for (int i = 0; i <= 4; ++i) {
@@ -191,26 +238,26 @@ void FlightTick() {
     }
   }
 
-  // 8. Leaving the level's x range destroys the craft. While an explosion runs the craft is
+  // Leaving the level's x range destroys the craft. While an explosion runs the craft is
   // parked and out of play.
   const float pointCount = static_cast<float>(UsablePointCount(level));
   if (!Exploding && (Craft.X <= 0.0f || Craft.X >= 32.0f * pointCount - 96.0f)) Crash();
 
-  // 9.-10. Input; F2 keeps a quick game's landscape once.
+  // Input; F2 keeps a quick game's landscape once.
   UpdateInput();
   if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved) SaveRandomLevelReported();
 
-  // 11. Controls only while flying or landed.
+  // Controls only while flying or landed.
   if (FlightState == 1 || FlightState == 2) FlightControls();
 
-  // 12. Escape pauses; the rest of the tick still runs.
+  // Escape pauses; the rest of the tick still runs.
   if (KeyDown(keyEscape) && InputArmed) {
     TickCount = 0;
     MenuArmed = false;
     SetScreenMode(modePause);
   }
 
-  // 13. Mission complete: silence, then any key concludes the level.
+  // Mission complete: silence, then any key concludes the level.
   if (FlightState == 20) {
     StopFlightSounds(true);
     if (InputArmed) {
@@ -219,27 +266,27 @@ void FlightTick() {
     }
   }
 
-  // 14.-15. Speed and altitude above the ground (foot probes of the previous tick).
+  // Speed and altitude above the ground (foot probes of the previous tick).
   Craft.Speed = std::sqrt(Craft.SpeedX * Craft.SpeedX + Craft.SpeedY * Craft.SpeedY);
   const int64_t feet = std::max(RoundEven(Craft.RightFootY), RoundEven(Craft.LeftFootY));
   Craft.Altitude = static_cast<uint32_t>(static_cast<int64_t>(GroundY(Craft.X)) + 6 - feet);
 
-  // 16. The heat exchanger turns heat into fuel.
+  // The heat exchanger turns heat into fuel.
   if (Craft.HeatExchanger && Craft.Heat > 100.0f) {
     Craft.Fuel += 0.25f;
     Craft.Heat -= 0.3f;
   }
 
-  // 17. Mass.
+  // Mass.
   Craft.Mass = CraftMass(Craft);
 
-  // 18.-19. Cooling aggregates and relaxation toward the ambient temperature.
+  // Cooling aggregates and relaxation toward the ambient temperature.
   if (Craft.Heat > 100.0f && Craft.Heat <= 700.0f)
     Craft.Heat -= 0.05f * static_cast<float>(Craft.CoolingAggregates);
   if (Craft.Heat <= 700.0f)
     Craft.Heat -= (Craft.Heat - static_cast<float>(level.Temperature)) / 500.0f;
 
-  // 20. Overheated: out of control, spinning and firing at random.
+  // Overheated: out of control, spinning and firing at random.
   if (Craft.Heat > 700.0f) {
     FlightState = 10;
     const int k = Craft.SpinSide == 0 ? 1 : 2;
@@ -251,7 +298,7 @@ void FlightTick() {
     if (Random(5) == 0) ThrustStep(1, 1);
   }
 
-  // 21. Fuel warning.
+  // Fuel warning.
   if (Craft.Fuel > 1000.0f) {
     StopSound(SndFuelAlert);
     FuelColor = kHudGreen;
@@ -263,7 +310,7 @@ void FlightTick() {
     FuelColor = kHudRed;
   }
 
-  // 22. Heat warning; between 400 and 600 colour and alarm keep their state.
+  // Heat warning; between 400 and 600 colour and alarm keep their state.
   if (Craft.Heat < 200.0f) {
     StopSound(SndHeatAlert);
     HeatColor = kHudGreen;
@@ -275,51 +322,43 @@ void FlightTick() {
     HeatColor = kHudRed;
   }
 
-  // 23. Speed colour: would a touchdown now be safe?
+  // Speed colour: would a touchdown now be safe?
   SpeedColor = LandingSpeedLimit() > Craft.Speed ? kHudGreen : kHudRed;
 
-  // 24. Exhaust and side puffs.
+  // Exhaust and side puffs.
   UpdateExhaust();
   UpdatePuffs();
 
-  // 25. Shockcooler recharge.
+  // Shockcooler recharge.
   Craft.CoolerTimer += 1;
   Craft.CoolerReady = Craft.CoolerTimer > 500;
 
-  // 26. Is the sun above the ground line at its screen position?
+  // Is the sun above the ground line at its screen position?
   const float sunWorldX = level.SunX - SunShiftX + CameraX;
   SunVisible = static_cast<float>(GroundY(sunWorldX)) >= level.SunY - SunShiftY + CameraY;
 
-  // 27. Cooling cloud.
+  // Cooling cloud.
   if (CoolerEmitCount <= 31) {
     if (TickCount % ParticleDivisor() == 0) EmitCool();
     CoolerEmitCount += 1;
   }
   UpdateCool();
 
-  // 28. Motion: wind is divided by mass, gravity multiplied by it.
+  // Motion: wind is divided by mass, gravity multiplied by it.
   Craft.SpeedX += WindAccel / Craft.Mass;
   Craft.SpeedY += GravityAccel * Craft.Mass;
   Craft.X += Craft.SpeedX;
   Craft.Y += Craft.SpeedY;
 
-  // 29. Camera.
-  if (FlightState != 0) CameraStep();
+  // Camera; the stars drift against it in the same pass that wraps them.
+  float driftX = 0.0f, driftY = 0.0f;
+  if (FlightState != 0) CameraStep(driftX, driftY);
+  WrapStars(driftX, driftY);
 
-  // 30. Stars wrap into the screen.
-  for (int i = 0; i < 256; ++i) {
-    TStarReal& s = StarFieldReal[i];
-    if (s.X > 512.0f) s.X -= 512.0f;
-    if (s.X < 0.0f) s.X += 512.0f;
-    if (s.Y > 384.0f) s.Y -= 384.0f;
-    if (s.Y < 0.0f) s.Y += 384.0f;
-    StarField[i] = TPoint{RoundEven(s.X), RoundEven(s.Y)};
-  }
-
-  // 31. Ground contact: land or crash. The craft parked by a crash is out of play.
+  // Ground contact: land or crash. The craft parked by a crash is out of play.
   if (ContactTest() && !Exploding) Touchdown();
 
-  // 32. Debris and explosion; the flight restarts when the explosion ends.
+  // Debris and explosion; the flight restarts when the explosion ends.
   if (Exploding) {
     UpdateDebris();
     UpdateExplosion();

@@ -1,6 +1,8 @@
 // The flight tick: controls, thrust, rotation, gravity, wind, fuel, heat, warnings, contact and crash.
 #pragma once
 #include <cstdint>
+#include "level/level.h"
+#include "level/view.h"
 #include "platform/types.h"
 
 extern TColor32 FuelColor;
@@ -26,6 +28,17 @@ int32_t GroundY(float x);
 // The terrain segment i (points i and i + 1) under world x: Round(Int(x / 32)), clamped to the
 // points in use so that i + 1 is always one of them.
 int GroundSegment(float x);
+// The same for a level with PointsInUse points (2..320), inline for the per-particle loops.
+inline int GroundSegmentIn(float x, int pointsInUse) {
+  const int64_t i = TruncFloat(x / 32.0f);
+  return i < 0 ? 0 : i > pointsInUse - 2 ? pointsInUse - 2 : static_cast<int>(i);
+}
+inline int32_t GroundYIn(float x, int pointsInUse) {
+  const TLevelPoint* p = CurrentLevel.Points + GroundSegmentIn(x, pointsInUse);
+  const float s = static_cast<float>(static_cast<int64_t>(p[1].Y) - p[0].Y) / 32.0f;
+  const float b = static_cast<float>(p[0].Y) - static_cast<float>(p[0].X) * s;
+  return RoundFloat(s * x + b);
+}
 // Emitters fire on ticks where TickCount mod this is 0: 11 - Particles, kept within 1..10.
 int ParticleDivisor();
 // Highest safe touchdown speed (exclusive): 0.5 + 0.05 per shock absorber.

@@ -112,13 +112,14 @@ void Crash() {
 }
 
 void UpdateDebris() {
+  const int n = UsablePointCount(CurrentLevel);
   for (TDebris& d : Debris) {
     if (!d.Alive) continue;
     d.SpeedY += CurrentLevel.Gravity;  // the level's full gravity
     d.X += d.SpeedX;
     d.Y += d.SpeedY;
     d.Angle += 3;
-    const int32_t g = GroundY(d.X);
+    const int32_t g = GroundYIn(d.X, n);
     // A piece below the ground bounces back and loses speed.
     if (d.Y + d.SpeedY > static_cast<float>(g) + 1.0f) {
       d.SpeedY *= -0.3f;

@@ -100,20 +100,20 @@ void EmitCool() {
 }
 
 void UpdateExhaust() {
-  if (TickCount % 3 == 0) {
-    for (TExhaustParticle& p : Exhaust) {
-      if (!p.Alive) continue;
+  // Alive particles age on every third tick. Every slot moves, alive or not; on reaching the
+  // ground a particle keeps its speed but slides along the slope, in a direction chosen once.
+  // (Aging and motion of one particle do not touch the others, so one pass does both.)
+  const bool aging = TickCount % 3 == 0;
+  const int n = UsablePointCount(CurrentLevel);
+  for (TExhaustParticle& p : Exhaust) {
+    if (aging && p.Alive) {
       p.Age += 1;
       p.Scale += 16;
       if (p.Age > 15) p.Alive = false;
     }
-  }
-  // Every slot moves, alive or not; on reaching the ground a particle keeps its speed but
-  // slides along the slope, in a direction chosen once.
-  for (TExhaustParticle& p : Exhaust) {
-    const int32_t g = GroundY(p.X);
+    const int32_t g = GroundYIn(p.X, n);
     if (p.Y >= static_cast<float>(g)) {
-      const int i = GroundSegment(p.X);
+      const int i = GroundSegmentIn(p.X, n);
       const float h = static_cast<float>(static_cast<int64_t>(CurrentLevel.Points[i + 1].Y) -
                                          CurrentLevel.Points[i].Y);
       const float len = std::sqrt(h * h + 1024.0f);
@@ -133,13 +133,13 @@ void UpdateExhaust() {
 }
 
 void UpdatePuffs() {
+  // Alive ones age and grow; every slot moves by half its velocity.
   for (TExhaustParticle& p : SidePuffs) {
-    if (!p.Alive) continue;
-    p.Age += 1;
-    p.Scale += 8;
-    if (p.Age > 15) p.Alive = false;
-  }
-  for (TExhaustParticle& p : SidePuffs) {
+    if (p.Alive) {
+      p.Age += 1;
+      p.Scale += 8;
+      if (p.Age > 15) p.Alive = false;
+    }
     p.X += p.SpeedX / 2.0f;
     p.Y += p.SpeedY / 2.0f;
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "flight/craft.h"
+#include "flight/flight.h"
 #include "level/level.h"
 #include "level/view.h"
 #include "platform/images.h"
@@ -194,6 +195,10 @@ void GenerateRandomLevel() {
 }
 
 void StartFlight() {
+  // An explosion left running when the flight was left (pause menu) ends with the new start,
+  // instead of counting one more attempt in the next flight.
+  Exploding = false;
+  Explosion.Visible = false;
   SanitizeLevelReals(CurrentLevel);
   const TLevel& L = CurrentLevel;
   Attempts += 1;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "flight/craft.h"
 #include "level/level.h"
@@ -21,10 +22,10 @@ int64_t TruncSat(double v) {
   return static_cast<int64_t>(v);
 }
 
-int32_t ToScreenX(float x) { return RoundEven(x - CameraX); }
-int32_t ToScreenY(float y) { return RoundEven(y - CameraY); }
-int32_t ZoomX(float x) { return RoundEven((x - (CameraX + 128.0f)) * 2.0f); }
-int32_t ZoomY(float y) { return RoundEven((y - CameraY) * 2.0f); }
+int32_t ToScreenX(float x) { return RoundFloat(x - CameraX); }
+int32_t ToScreenY(float y) { return RoundFloat(y - CameraY); }
+int32_t ZoomX(float x) { return RoundFloat((x - (CameraX + 128.0f)) * 2.0f); }
+int32_t ZoomY(float y) { return RoundFloat((y - CameraY) * 2.0f); }
 // The plain screen coordinate is rounded first, then scaled 1:12 onto the minimap's origin.
 int32_t MapX(float x) { return RoundEven(ToScreenX(x) / 4.0 / 3.0 + 384.0); }
 int32_t MapY(float y) { return RoundEven(ToScreenY(y) / 4.0 / 3.0 + 32.0); }
@@ -32,6 +33,20 @@ int32_t MapY(float y) { return RoundEven(ToScreenY(y) / 4.0 / 3.0 + 32.0); }
 namespace {
 // Int(CameraX / 32): the segment at the left screen edge.
 int64_t CameraSegment() { return TruncSat(CameraX / 32.0f); }
+
+// Moves every star by (dx, dy), two stars at a time (adding 0 leaves a coordinate as it was).
+void DriftStars(float dx, float dy) {
+  typedef float Lanes __attribute__((vector_size(16)));
+  static_assert(sizeof(StarFieldReal) == 512 * sizeof(float));
+  const Lanes step = {dx, dy, dx, dy};
+  auto* reals = reinterpret_cast<unsigned char*>(StarFieldReal);
+  for (int k = 0; k < 128; ++k) {
+    Lanes v;
+    std::memcpy(&v, reals + 16 * k, 16);
+    v += step;
+    std::memcpy(reals + 16 * k, &v, 16);
+  }
+}
 
 int ClampRange(int64_t v, int64_t lo, int64_t hi) {
   return static_cast<int>(std::clamp(v, lo, hi));
@@ -69,13 +84,14 @@ void CameraStart() {
   SunShiftY = 0.1f * CameraY;
 }
 
-void CameraStep() {
+void CameraStep(float& starDriftX, float& starDriftY) {
+  starDriftX = 0.0f;
+  starDriftY = 0.0f;
   const float n = static_cast<float>(UsablePointCount(CurrentLevel));
   // The camera follows the craft's motion, not its position: inside the scrolling band the craft
   // keeps its screen position, near the level's ends and low down it moves across the screen.
   if (Craft.X > 255.0f && Craft.X < 32.0f * n - 352.0f) {
-    const float drift = -0.1f * Craft.SpeedX;
-    for (TStarReal& s : StarFieldReal) s.X += drift;
+    starDriftX = -0.1f * Craft.SpeedX;
     SunShiftX += 0.1f * Craft.SpeedX;
     CameraX += Craft.SpeedX;
     if (CameraX < 0.0f) CameraX = 0.0f;
@@ -84,13 +100,18 @@ void CameraStep() {
     if (BackgroundX < -192.0f) BackgroundX += 192.0f;
   }
   if (Craft.Y < 60.0f) {
-    const float drift = -0.1f * Craft.SpeedY;
-    for (TStarReal& s : StarFieldReal) s.Y += drift;
+    starDriftY = -0.1f * Craft.SpeedY;
     SunShiftY += 0.1f * Craft.SpeedY;
     CameraY += Craft.SpeedY;
     if (CameraY > -1.0f) CameraY = -1.0f;
     BackgroundY += Craft.SpeedY * CurrentLevel.BackgroundSpeed;
   }
+}
+
+void CameraStep() {
+  float dx = 0.0f, dy = 0.0f;
+  CameraStep(dx, dy);
+  if (dx != 0.0f || dy != 0.0f) DriftStars(dx, dy);
 }
 
 void ZoomDecision() {
