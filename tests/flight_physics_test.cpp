@@ -376,6 +376,17 @@ TEST_F(FlightPhysics, SkyDarkensWithHeight) {
   EXPECT_EQ(SkyShade[2], 0);
 }
 
+TEST_F(FlightPhysics, SkyBelowTheTopBandStaysBrightInsteadOfWrapping) {
+  CurrentLevel.SkyRed = 250;
+  CurrentLevel.SkyGreen = 100;
+  CurrentLevel.SkyBlue = 0;
+  CameraY = 600.0f;  // shade 250 + 20 would wrap to 14 as a byte
+  FlightTick();
+  EXPECT_EQ(SkyShade[0], 255);
+  EXPECT_EQ(SkyShade[1], 120);
+  EXPECT_EQ(SkyShade[2], 20);
+}
+
 TEST_F(FlightPhysics, PackedColoursFollowTheirBytes) {
   CurrentLevel.GroundRed = 0x12;
   CurrentLevel.GroundGreen = 0x34;

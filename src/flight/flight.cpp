@@ -212,12 +212,13 @@ void FlightTick() {
   // Creatures of the last campaign level.
   if (LevelNumber == 13) UpdateRoinks();
 
-  // The sky darkens with height.
+  // The sky darkens with height. Below the camera's top band (CameraY above 0) the shade would
+  // exceed 255; it stays at full brightness instead of wrapping round to a dark sky.
   const int64_t darken = RoundEven(-CameraY / 30.0f);
   const uint8_t sky[3] = {level.SkyRed, level.SkyGreen, level.SkyBlue};
   for (int k = 0; k < 3; ++k) {
     const int64_t d = sky[k] - darken;
-    SkyShade[k] = static_cast<uint8_t>(d > 0 ? d : 0);
+    SkyShade[k] = static_cast<uint8_t>(d > 255 ? 255 : d > 0 ? d : 0);
   }
 
   // Packed colours follow their component bytes.
