@@ -1,6 +1,9 @@
 // End-to-end tests of start-up through the headless runner: options file, damaged data, arguments.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "test_support.h"
 
 using namespace testsupport;
@@ -85,6 +88,10 @@ TEST_F(Headless, MissingSampleIsReportedOnceAndTheGameGoesOn) {
   const auto first = trace.find("error Can't load sample");
   ASSERT_NE(first, std::string::npos) << trace;
   EXPECT_EQ(trace.find("error Can't load sample", first + 1), std::string::npos);
+  // The box's two lines stay on one trace line, which starts with its tick.
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_TRUE(!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) << line;
 }
 
 TEST_F(Headless, SameSeedSameRun) {

@@ -48,7 +48,6 @@ struct Run {
   std::vector<std::string> switches;
 
   long long ticksRun = 0;
-  int32_t lastMode = 0;
   std::FILE* trace = nullptr;
 };
 Run g_run;
@@ -108,9 +107,19 @@ std::string LoadInput(const std::string& file) {
   return "";
 }
 
+// One line per event: a line break inside the event (an error box's two lines) becomes a space.
 void TraceLine(std::string_view event) {
   if (!g_run.trace) return;
-  std::fprintf(g_run.trace, "%lld %.*s\n", g_run.ticksRun, static_cast<int>(event.size()), event.data());
+  std::fprintf(g_run.trace, "%lld ", g_run.ticksRun);
+  for (std::size_t i = 0; i < event.size(); ++i) {
+    if (event[i] == '\r' || event[i] == '\n') {
+      while (i + 1 < event.size() && (event[i + 1] == '\r' || event[i + 1] == '\n')) ++i;
+      std::fputc(' ', g_run.trace);
+    } else {
+      std::fputc(event[i], g_run.trace);
+    }
+  }
+  std::fputc('\n', g_run.trace);
 }
 
 void TraceFileWrite(const fs::path& path) {
@@ -118,13 +127,6 @@ void TraceFileWrite(const fs::path& path) {
   fs::path rel = fs::relative(path, g_run.root, ec);
   if (ec || rel.empty()) rel = path.filename();
   TraceLine("write " + rel.generic_string());
-}
-
-void NoteModeChange() {
-  if (ScreenMode != g_run.lastMode) {
-    g_run.lastMode = ScreenMode;
-    TraceLine("mode " + std::to_string(ScreenMode));
-  }
 }
 
 bool BeforeTick() {
@@ -152,7 +154,6 @@ bool BeforeTick() {
 void AfterTick() {
   static int16_t silence[441 * 2];
   SoundMix(silence, 441);
-  NoteModeChange();
 }
 
 bool WriteState(const std::string& file) {
@@ -241,11 +242,7 @@ int main(int argc, char** argv) {
   InputReset();
 
   if (FormCreate(g_host, g_run.switches)) {
-    NoteModeChange();
-    if (g_run.enter != "none") {
-      RunEntry(g_run.enter.c_str());
-      NoteModeChange();
-    }
+    if (g_run.enter != "none") RunEntry(g_run.enter.c_str());
     StartFrameTimer(g_host.now);
     const double step = 1.0 / g_run.fps;
     while (g_run.ticksRun < g_run.maxTicks && !ApplicationTerminated()) {
@@ -254,7 +251,6 @@ int main(int argc, char** argv) {
     }
     FormDestroy();
   } else {
-    NoteModeChange();
     std::fprintf(stderr, "kestor-headless: the program ended during start-up\n");
   }
 

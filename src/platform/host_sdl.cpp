@@ -54,6 +54,7 @@ int ScanCodeFromSdl(int sc) {
     case SDL_SCANCODE_GRAVE: return 41;
     case SDL_SCANCODE_LSHIFT: return 42;
     case SDL_SCANCODE_BACKSLASH: return 43;
+    case SDL_SCANCODE_NONUSHASH: return 43;  // the ISO key left of Enter sits at the same place
     case SDL_SCANCODE_Z: return 44;
     case SDL_SCANCODE_X: return 45;
     case SDL_SCANCODE_C: return 46;
@@ -111,6 +112,7 @@ int ScanCodeFromSdl(int sc) {
     case SDL_SCANCODE_KP_ENTER: return 156;
     case SDL_SCANCODE_RCTRL: return 157;
     case SDL_SCANCODE_MUTE: return 160;
+    case SDL_SCANCODE_CALCULATOR: return 161;
     case SDL_SCANCODE_AUDIOPLAY: return 162;
     case SDL_SCANCODE_AUDIOSTOP: return 164;
     case SDL_SCANCODE_VOLUMEDOWN: return 174;

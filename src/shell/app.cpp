@@ -132,12 +132,13 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   }
   PopulateRoinks();
   CursorPos = {255, 128};
+  // A failed intro image terminates the application, but the remaining steps still run; only
+  // the frame timer stays off.
   IntroSetUp();
-  if (ApplicationTerminated()) return false;
   SetScreenMode(modeIntro);
   InitBriefings();
   FlightState = 1;
-  return true;
+  return !ApplicationTerminated();
 }
 }  // namespace
 

@@ -42,7 +42,10 @@ namespace {
 bool g_terminated;
 }
 
-void SetScreenMode(int32_t mode) { ScreenMode = mode; }
+void SetScreenMode(int32_t mode) {
+  if (mode != ScreenMode) TraceEvent("mode " + std::to_string(mode));
+  ScreenMode = mode;
+}
 
 int32_t RoundEven(double v) {
   if (!(v == v)) return 0;  // NaN
