@@ -34,7 +34,7 @@ constexpr int kSub = 16;            // polygon corners are kept in 1/16 pixel
 constexpr int64_t kCoordLimit = int64_t{1} << 24;  // in 1/16 pixel: a million pixels off screen
 constexpr int kSpanCapacity = Canvas::Width + 16;
 
-// Source pixels of one span, fetched and modulated before they are blended in.
+// Source pixels of one span, for the paths that fetch before they blend.
 alignas(64) uint32_t SpanBuf[kSpanCapacity];
 // The one colour of a solid drawing operation, repeated for a whole row.
 alignas(64) uint32_t SolidBuf[kSpanCapacity];
@@ -57,7 +57,23 @@ int BaseEffect(int effect) {
   return fx > 9 ? fxBlend : (fx == fxBlend2 ? fxBlend : fx);
 }
 // Effects that weigh the source by its alpha read colour premultiplied by alpha.
-bool UsesPremul(int fx) { return fx == fxBlend || fx == fxAddAlpha || fx == fxShadow; }
+constexpr bool UsesPremul(int fx) { return fx == fxBlend || fx == fxAddAlpha || fx == fxShadow; }
+
+// Source texels that leave the target as it is (the target is always opaque): none for opaque
+// and multiply; black ones for the effects that use only the colour (also add by alpha, whose
+// premultiplied colour is black then); for blend and shadow only fully transparent ones.
+enum SkipTest { skipNone, skipBlack, skipZero };
+constexpr SkipTest SkipFor(int fx) {
+  return fx == fxOpaque || fx == fxMultiply ? skipNone : (fx == fxBlend || fx == fxShadow ? skipZero : skipBlack);
+}
+// The kind of pattern bounds that holds every texel an effect cannot pass over (-1: all texels).
+int BoundsKind(int fx) {
+  switch (fx) {
+    case fxAdd: case fxBlendColor: case fxAddColor: case fxDarkenColor: return boundsColour;
+    case fxBlend: case fxAddAlpha: case fxShadow: return boundsAlpha;
+    default: return -1;
+  }
+}
 
 uint32_t Premultiply(uint32_t c) {
   const uint32_t a = c >> 24;
@@ -92,12 +108,9 @@ inline uint32_t ModulatePixel(uint32_t p, const uint32_t* m) {
          Mul255(Ch(p, 24), m[3]) << 24;
 }
 
-// M (four channel factors) modulates the source first when given.
-void CombineScalar(uint32_t* d, const uint32_t* s, int n, int fx, const uint32_t* m) {
-  if (m)
-    for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], ModulatePixel(s[i], m), fx);
-  else
-    for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], s[i], fx);
+// Multiplies the colour channels by grey level K, keeping alpha.
+inline uint32_t GreyPixel(uint32_t p, uint32_t k) {
+  return Mul255(Ch(p, 0), k) | Mul255(Ch(p, 8), k) << 8 | Mul255(Ch(p, 16), k) << 16 | (p & kAlpha);
 }
 
 // Per channel multiplier (red, green, blue, alpha), 255 = unchanged.
@@ -106,38 +119,92 @@ struct Mod {
   uint32_t M[4] = {255, 255, 255, 255};
 };
 
-// Multiplies the colour channels by a grey level stepping along the span (16.16 fixed point).
-void ModulateGreyScalar(uint32_t* buf, int n, int32_t g, int32_t dg) {
-  for (int i = 0; i < n; ++i, g += dg) {
-    const uint32_t p = buf[i], k = static_cast<uint32_t>(g) >> 16;
-    buf[i] = Mul255(Ch(p, 0), k) | Mul255(Ch(p, 8), k) << 8 | Mul255(Ch(p, 16), k) << 16 | (p & kAlpha);
-  }
+// Blends N source pixels into the destination; M (four channel factors) modulates them first.
+using CombineFn = void (*)(uint32_t* d, const uint32_t* s, int n, const uint32_t* m);
+
+template <int FX, bool MOD>
+void CombineScalar(uint32_t* d, const uint32_t* s, int n, const uint32_t* m) {
+  for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], MOD ? ModulatePixel(s[i], m) : s[i], FX);
 }
 
-// Texture sampling. Base points at texel (0, 0) of a padded pattern, U and V are 16.16 texel
-// coordinates (pixel centres at .5) kept inside [0, size] so the padding covers every access.
+// One row of a drawing at natural size: N source pixels from Src blended into Dst.
+struct RowCopy {
+  uint32_t* Dst;
+  const uint32_t* Src;
+  int N;
+};
+alignas(64) RowCopy Copies[Canvas::Height];
+using CopyKernel = void (*)(const RowCopy* rows, int count, const uint32_t* m);
+
+template <int FX, bool MOD>
+void CopyRowsScalar(const RowCopy* rows, int count, const uint32_t* m) {
+  for (const RowCopy* r = rows; r != rows + count; ++r) CombineScalar<FX, MOD>(r->Dst, r->Src, r->N, m);
+}
+
+// One bilinear sample. Base points at texel (0, 0) of a padded pattern; U and V are 16.16 texel
+// coordinates already moved back half a texel. Weights have 6 bits: Top = TL * (64 - wx) + TR * wx
+// per channel, then (Top * (64 - wy) + Bottom * wy + 2048) >> 12. Exact at texel centres.
+inline uint32_t BilinearTexel(const uint32_t* base, int stride, int32_t u, int32_t v) {
+  const uint32_t* p = base + (v >> 16) * stride + (u >> 16);
+  const uint32_t tl = p[0], tr = p[1], bl = p[stride], br = p[stride + 1];
+  const uint32_t wx = (static_cast<uint32_t>(u) >> 10) & 63, wy = (static_cast<uint32_t>(v) >> 10) & 63;
+  uint32_t px = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    const uint32_t top = Ch(tl, sh) * (64 - wx) + Ch(tr, sh) * wx;
+    const uint32_t bottom = Ch(bl, sh) * (64 - wx) + Ch(br, sh) * wx;
+    px |= ((top * (64 - wy) + bottom * wy + 2048) >> 12) << sh;
+  }
+  return px;
+}
+
+// Mirrored rows at natural size: texels from U (16.16) stepping by DU.
 void FetchNearestScalar(uint32_t* out, int n, const uint32_t* base, int stride, int32_t u,
                         int32_t v, int32_t du, int32_t dv) {
   for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = base[(v >> 16) * stride + (u >> 16)];
 }
 
-// Bilinear weights have 6 bits: Top = TL * (64 - wx) + TR * wx per channel, then
-// (Top * (64 - wy) + Bottom * wy + 2048) >> 12. Exact at texel centres (weight 0).
-void FetchBilinearScalar(uint32_t* out, int n, const uint32_t* base, int stride, int32_t u,
-                         int32_t v, int32_t du, int32_t dv) {
-  u -= 0x8000;
-  v -= 0x8000;
-  for (int i = 0; i < n; ++i, u += du, v += dv) {
-    const uint32_t* p = base + (v >> 16) * stride + (u >> 16);
-    const uint32_t tl = p[0], tr = p[1], bl = p[stride], br = p[stride + 1];
-    const uint32_t wx = (static_cast<uint32_t>(u) >> 10) & 63, wy = (static_cast<uint32_t>(v) >> 10) & 63;
-    uint32_t px = 0;
-    for (int sh = 0; sh < 32; sh += 8) {
-      const uint32_t top = Ch(tl, sh) * (64 - wx) + Ch(tr, sh) * wx;
-      const uint32_t bottom = Ch(bl, sh) * (64 - wx) + Ch(br, sh) * wx;
-      px |= ((top * (64 - wy) + bottom * wy + 2048) >> 12) << sh;
+// Everything a textured span needs besides its coordinates; fixed for one drawing call.
+struct TexJob {
+  const uint32_t* Base = nullptr;  // padded copy at texel (0, 0)
+  const uint8_t* Quad = nullptr;   // neighbourhood copy at texel (0, 0), for vector filtering
+  int Stride = 0;
+  int Fx = 0;
+  bool Shaded = false;
+  bool Modulated = false;
+  uint32_t M[4] = {255, 255, 255, 255};
+};
+
+// The textured spans of one drawing call, field by field (a polygon has at most one per row, so
+// vector code can fill four at a time): span I covers N[I] pixels from surface offset Off[I],
+// at 16.16 texel coordinates U, V of pixel centres stepping by DU, DV, and (shaded drawing)
+// grey level G stepping by DG. A span with N <= 0 is empty.
+constexpr int kMaxRows = Canvas::Height + 8;
+struct SpanList {
+  alignas(32) int32_t Off[kMaxRows], N[kMaxRows], U[kMaxRows], V[kMaxRows];
+  alignas(32) int32_t Du[kMaxRows], Dv[kMaxRows], G[kMaxRows], Dg[kMaxRows];
+};
+SpanList Spans;
+
+// Samples, shades, modulates and blends the pixels of the first Count spans of S into Px.
+using TexKernel = void (*)(uint32_t* px, const SpanList& s, int count, const TexJob& j);
+
+template <int FX, bool BILINEAR>
+void TexSpansScalar(uint32_t* px, const SpanList& s, int count, const TexJob& j) {
+  for (int k = 0; k < count; ++k) {
+    const int n = s.N[k];
+    int32_t u = s.U[k], v = s.V[k], g = s.G[k];
+    const int32_t du = s.Du[k], dv = s.Dv[k], dg = s.Dg[k];
+    if (BILINEAR) {
+      u -= 0x8000;
+      v -= 0x8000;
     }
-    out[i] = px;
+    uint32_t* d = px + s.Off[k];
+    for (int i = 0; i < n; ++i, u += du, v += dv, g += dg) {
+      uint32_t c = BILINEAR ? BilinearTexel(j.Base, j.Stride, u, v) : j.Base[(v >> 16) * j.Stride + (u >> 16)];
+      if (j.Shaded) c = GreyPixel(c, static_cast<uint32_t>(g) >> 16);
+      if (j.Modulated) c = ModulatePixel(c, j.M);
+      d[i] = BlendPixel(d[i], c, FX);
+    }
   }
 }
 
@@ -145,11 +212,21 @@ void FetchBilinearScalar(uint32_t* out, int n, const uint32_t* base, int stride,
 // then each destination pixel between two of those columns. Both passes round to 8 bits.
 struct ColumnTable {
   int First = 0, Count = 0;  // source columns First .. First + Count - 1 (padding included)
-  alignas(16) int32_t Offset[Canvas::Width + 8];  // left column of each pixel, from First
-  alignas(16) uint64_t Weight[Canvas::Width + 8];  // bytes 64 - wx, wx repeated four times
+  int64_t Start = 0;         // 16.16 position of pixel 0's left column, and the step
+  int32_t Step = 0;
+  bool Permute = false;      // every group of eight pixels reads within eight columns
+  alignas(32) int32_t Offset[Canvas::Width + 16];   // left column of each pixel, from First
+  alignas(32) uint64_t Weight[Canvas::Width + 16];  // bytes 64 - wx, wx repeated four times
+  // Per group of eight pixels: the weights in the order the vector code pairs them
+  // (0 1 4 5 2 3 6 7), the lowest column, and each pixel's column from that one (at most 6, so
+  // that one load of eight columns from the lowest, and one from the next, hold all it reads).
+  alignas(32) uint64_t GroupWeight[Canvas::Width + 16];
+  alignas(32) int32_t Rel[Canvas::Width + 16];
+  int32_t GroupBase[Canvas::Width / 8 + 2];
 };
 ColumnTable Columns;
-alignas(64) uint32_t VerticalBuf[MaxPatternSide + 16];  // one more than the widest pattern needs
+// Rows blended for the second pass; vector reads may run up to eight columns past the widest pattern.
+alignas(64) uint32_t VerticalBuf[MaxPatternSide + 32];
 
 void BlendRowsScalar(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
   for (int i = 0; i < n; ++i) {
@@ -160,20 +237,43 @@ void BlendRowsScalar(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int 
   }
 }
 
-void BlendColumnsScalar(uint32_t* out, const uint32_t* vbuf, const ColumnTable& c, int n) {
+// Pixels K0 .. K0 + N - 1 of the column table.
+void BlendColumnsScalar(uint32_t* out, const uint32_t* vbuf, const ColumnTable& c, int k0, int n) {
   for (int i = 0; i < n; ++i) {
-    const uint32_t a = vbuf[c.Offset[i]], b = vbuf[c.Offset[i] + 1];
-    const uint32_t wx = static_cast<uint32_t>(c.Weight[i] >> 8) & 0xFF;
+    const int k = k0 + i;
+    const uint32_t a = vbuf[c.Offset[k]], b = vbuf[c.Offset[k] + 1];
+    const uint32_t wx = static_cast<uint32_t>(c.Weight[k] >> 8) & 0xFF;
     uint32_t px = 0;
     for (int sh = 0; sh < 32; sh += 8) px |= ((Ch(a, sh) * (64 - wx) + Ch(b, sh) * wx + 32) >> 6) << sh;
     out[i] = px;
   }
 }
 
+// The second pass for pixels K0 .. K0 + N - 1 of the column table, blended into D.
+using ColumnsKernel = void (*)(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m);
+
+template <int FX, bool MOD>
+void ColumnsScalar(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m) {
+  BlendColumnsScalar(SpanBuf, vbuf, Columns, k0, n);
+  CombineScalar<FX, MOD>(d, SpanBuf, n, m);
+}
+
 #if KT_X86
+// Vector constants read from memory. Written as immediates the compiler rebuilds them inside
+// loops, two or three instructions each, when registers run short; loads cost less.
+struct alignas(32) VectorConstants {
+  int16_t K128[16], K257[16];
+};
+VectorConstants Constants = {{128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128},
+                             {257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257}};
+KT_AVX2 inline __m256i Constant(const int16_t* k) {
+  asm("" : "+r"(k));  // not a known value to the compiler
+  return _mm256_load_si256(reinterpret_cast<const __m256i*>(k));
+}
+
 KT_AVX2 inline __m256i Mul255v(__m256i a, __m256i b) {
-  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128)),
-                            _mm256_set1_epi16(257));
+  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), Constant(Constants.K128)),
+                            Constant(Constants.K257));
 }
 
 // Lanes 0 .. N-1 of eight (N < 8), for the last group of a span.
@@ -181,32 +281,25 @@ KT_AVX2 inline __m256i TailMask(int n) {
   return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
-// Eight destination pixels after eight source pixels (see BlendPixel).
+// Eight destination pixels after eight source pixels given as 16-bit channels: SL holds pixels
+// 0, 1, 4, 5 and SH pixels 2, 3, 6, 7 (as unpacking bytes against zero leaves them). See BlendPixel.
 template <int FX, bool MOD>
-KT_AVX2 inline __m256i BlendEight(__m256i vd, __m256i vs, __m256i mv) {
+KT_AVX2 inline __m256i BlendWide(__m256i vd, __m256i sl, __m256i sh, __m256i mv) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
   const __m256i c255 = _mm256_set1_epi16(255);
   const __m256i amask = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
                                          6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-  __m256i r;
-  if constexpr (MOD && (FX == fxOpaque || FX == fxAdd || FX == fxAddAlpha)) {
-    vs = _mm256_packus_epi16(Mul255v(_mm256_unpacklo_epi8(vs, zero), mv),
-                             Mul255v(_mm256_unpackhi_epi8(vs, zero), mv));
+  if constexpr (MOD) {
+    sl = Mul255v(sl, mv);
+    sh = Mul255v(sh, mv);
   }
+  __m256i r;
   if constexpr (FX == fxOpaque) {
-    r = vs;
+    r = _mm256_packus_epi16(sl, sh);
   } else if constexpr (FX == fxAdd || FX == fxAddAlpha) {
-    r = _mm256_adds_epu8(vd, vs);
+    r = _mm256_adds_epu8(vd, _mm256_packus_epi16(sl, sh));
   } else {
-    if constexpr (FX == fxBlend && !MOD) {
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(vs, alpha), alpha)) == -1) return vs;
-    }
-    __m256i sl = _mm256_unpacklo_epi8(vs, zero), sh = _mm256_unpackhi_epi8(vs, zero);
-    if constexpr (MOD) {
-      sl = Mul255v(sl, mv);
-      sh = Mul255v(sh, mv);
-    }
     const __m256i dl = _mm256_unpacklo_epi8(vd, zero), dh = _mm256_unpackhi_epi8(vd, zero);
     __m256i rl, rh;
     if constexpr (FX == fxBlend || FX == fxShadow) {
@@ -237,6 +330,33 @@ KT_AVX2 inline __m256i BlendEight(__m256i vd, __m256i vs, __m256i mv) {
   return _mm256_or_si256(r, alpha);
 }
 
+// The same for eight packed source pixels.
+template <int FX, bool MOD>
+KT_AVX2 inline __m256i BlendEight(__m256i vd, __m256i vs, __m256i mv) {
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
+  if constexpr (!MOD && FX == fxOpaque) return _mm256_or_si256(vs, alpha);
+  if constexpr (!MOD && (FX == fxAdd || FX == fxAddAlpha)) return _mm256_or_si256(_mm256_adds_epu8(vd, vs), alpha);
+  if constexpr (FX == fxBlend && !MOD) {
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(vs, alpha), alpha)) == -1) return vs;
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  return BlendWide<FX, MOD>(vd, _mm256_unpacklo_epi8(vs, zero), _mm256_unpackhi_epi8(vs, zero), mv);
+}
+
+// True when the source pixels cannot change the target (see SkipFor); packed or 16-bit form.
+template <int FX>
+KT_AVX2 inline bool Passable(__m256i vs) {
+  if constexpr (SkipFor(FX) == skipBlack) return _mm256_testz_si256(vs, _mm256_set1_epi32(0x00FFFFFF));
+  return _mm256_testz_si256(vs, vs);
+}
+template <int FX>
+KT_AVX2 inline bool PassableWide(__m256i sl, __m256i sh) {
+  const __m256i s = _mm256_or_si256(sl, sh);
+  if constexpr (SkipFor(FX) == skipBlack)
+    return _mm256_testz_si256(s, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
+  return _mm256_testz_si256(s, s);
+}
+
 // Modulation vector: the four channel factors as 16-bit lanes, for two pixels per lane.
 KT_AVX2 inline __m256i ModVector(const uint32_t* m) {
   return _mm256_set1_epi64x(static_cast<int64_t>(m[0] | static_cast<uint64_t>(m[1]) << 16 |
@@ -246,12 +366,12 @@ KT_AVX2 inline __m256i ModVector(const uint32_t* m) {
 
 template <int FX, bool MOD>
 KT_AVX2 void CombineAvx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* m) {
-  constexpr bool skipZero = FX != fxOpaque && FX != fxMultiply;
+  constexpr bool skip = SkipFor(FX) != skipNone;
   const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    if (skipZero && _mm256_testz_si256(vs, vs)) continue;
+    if (skip && Passable<FX>(vs)) continue;
     __m256i* dp = reinterpret_cast<__m256i*>(d + i);
     const __m256i vd = FX == fxOpaque ? vs : _mm256_loadu_si256(dp);  // opaque ignores it
     _mm256_storeu_si256(dp, BlendEight<FX, MOD>(vd, vs, mv));
@@ -259,31 +379,50 @@ KT_AVX2 void CombineAvx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* 
   if (i < n) {
     const __m256i mask = TailMask(n - i);
     const __m256i vs = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
-    if (skipZero && _mm256_testz_si256(vs, vs)) return;
+    if (skip && Passable<FX>(vs)) return;
     const __m256i vd = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
     _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, BlendEight<FX, MOD>(vd, vs, mv));
   }
 }
 
-// Works on whole groups of eight: Buf has room past N.
-KT_AVX2 void ModulateGreyAvx2(uint32_t* buf, int n, int32_t g, int32_t dg) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i c255 = _mm256_set1_epi16(255);
-  __m256i gv = _mm256_add_epi32(_mm256_set1_epi32(g),
-                                _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                                   _mm256_set1_epi32(dg)));
-  const __m256i step = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dg) * 8u));
-  for (int i = 0; i < n; i += 8) {
-    const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(buf + i));
-    const __m256i k = _mm256_srli_epi32(gv, 16);
-    gv = _mm256_add_epi32(gv, step);
-    if (_mm256_testz_si256(vs, vs)) continue;
-    const __m256i k2 = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
-    const __m256i ml = _mm256_blend_epi16(_mm256_unpacklo_epi32(k2, k2), c255, 0x88);
-    const __m256i mh = _mm256_blend_epi16(_mm256_unpackhi_epi32(k2, k2), c255, 0x88);
-    const __m256i r = _mm256_packus_epi16(Mul255v(_mm256_unpacklo_epi8(vs, zero), ml),
-                                          Mul255v(_mm256_unpackhi_epi8(vs, zero), mh));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(buf + i), r);
+template <int FX, bool MOD>
+KT_AVX2 void CopyRowsAvx2(const RowCopy* rows, int count, const uint32_t* m) {
+  constexpr bool skip = SkipFor(FX) != skipNone;
+  const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
+  for (const RowCopy* r = rows; r != rows + count; ++r) {
+    const uint32_t* s = r->Src;
+    uint32_t* d = r->Dst;
+    const int n = r->N;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+      const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+      if (skip && Passable<FX>(vs)) continue;
+      __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+      const __m256i vd = FX == fxOpaque ? vs : _mm256_loadu_si256(dp);
+      _mm256_storeu_si256(dp, BlendEight<FX, MOD>(vd, vs, mv));
+    }
+    if (i < n) {
+      const __m256i mask = TailMask(n - i);
+      const __m256i vs = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
+      if (skip && Passable<FX>(vs)) continue;
+      const __m256i vd = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
+      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, BlendEight<FX, MOD>(vd, vs, mv));
+    }
+  }
+}
+
+// Stores eight blended pixels at D, only the first N when N < 8.
+template <int FX, bool MOD>
+KT_AVX2 inline void StoreWide(uint32_t* d, int n, __m256i sl, __m256i sh, __m256i mv) {
+  if (n >= 8) {
+    __m256i* dp = reinterpret_cast<__m256i*>(d);
+    const __m256i vd = FX == fxOpaque ? _mm256_setzero_si256() : _mm256_loadu_si256(dp);
+    _mm256_storeu_si256(dp, BlendWide<FX, MOD>(vd, sl, sh, mv));
+  } else {
+    const __m256i mask = TailMask(n);
+    const __m256i vd = FX == fxOpaque ? _mm256_setzero_si256()
+                                      : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, BlendWide<FX, MOD>(vd, sl, sh, mv));
   }
 }
 
@@ -298,138 +437,255 @@ KT_AVX2 inline __m256i Lanes(int32_t start, int32_t step) {
                                              _mm256_set1_epi32(step)));
 }
 
-// One 32-bit value in all four lanes, loaded without a shuffle.
-KT_AVX2 inline __m128i Broadcast(const int32_t* p) {
-  return _mm_castps_si128(_mm_broadcast_ss(reinterpret_cast<const float*>(p)));
+// Two bilinear samples, pixel K in the low half and K + 4 in the high half: one load gives a
+// pixel's four texels already paired per channel, so two multiply-adds blend them.
+template <int K>
+KT_AVX2 inline __m256i BilinearPair(const uint8_t* quad, const int32_t* off, __m256i wx, __m256i wy) {
+  const __m256i q = _mm256_inserti128_si256(
+      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[K]))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[K + 4])), 1);
+  const __m256i h = _mm256_maddubs_epi16(q, _mm256_shuffle_epi32(wx, K * 0x55));
+  return _mm256_srai_epi32(
+      _mm256_add_epi32(_mm256_madd_epi16(h, _mm256_shuffle_epi32(wy, K * 0x55)), _mm256_set1_epi32(2048)), 12);
 }
 
-// Four pixels at a time from the neighbourhood copy: one load gives a pixel's four texels
-// already paired per channel, so two multiply-adds blend them. Out has room for whole groups.
-KT_AVX2 void FetchBilinearAvx2(uint32_t* out, int n, const uint32_t* quad, int stride, int32_t u,
-                               int32_t v, int32_t du, int32_t dv) {
-  alignas(32) int32_t idx[8], wxs[8], wys[8];
-  __m256i vu = Lanes(u - 0x8000, du), vv = Lanes(v - 0x8000, dv);
-  const __m256i su = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(du) * 8u));
-  const __m256i sv = _mm256_set1_epi32(static_cast<int32_t>(static_cast<uint32_t>(dv) * 8u));
-  const __m256i strideMul = _mm256_set1_epi32((stride << 16) | 1);
+// Eight bilinear samples from the neighbourhood copy as 16-bit channels (pixels 0, 1, 4, 5 in
+// SL; 2, 3, 6, 7 in SH). U and V are already moved back half a texel; Idx from TexelIndex.
+KT_AVX2 inline void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, __m256i v,
+                                   __m256i& sl, __m256i& sh) {
+  alignas(32) int32_t buf[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(buf), _mm256_slli_epi32(idx, 4));
+  // Read back from memory: cheaper than taking the lanes out one by one.
+  const int32_t* off = buf;
+  asm("" : "+r"(off));
   const __m256i six = _mm256_set1_epi32(63), c64 = _mm256_set1_epi32(64);
-  const __m128i round = _mm_set1_epi32(2048);
-  auto sample = [&](int k) KT_AVX2_LAMBDA {
-    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + 4 * static_cast<ptrdiff_t>(idx[k])));
-    const __m128i h = _mm_maddubs_epi16(q, Broadcast(wxs + k));
-    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(h, Broadcast(wys + k)), round), 12);
-  };
-  for (int i = 0; i < n; i += 8) {
-    _mm256_store_si256(reinterpret_cast<__m256i*>(idx), TexelIndex(vu, vv, strideMul));
-    const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(vu, 10), six);
-    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(vv, 10), six);
-    // Bytes (64 - wx, wx) twice per lane; words (64 - wy, wy).
-    const __m256i px = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), c64);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(wxs), _mm256_or_si256(px, _mm256_slli_epi32(px, 16)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(wys),
-                       _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16)));
-    vu = _mm256_add_epi32(vu, su);
-    vv = _mm256_add_epi32(vv, sv);
-    if (n - i >= 8) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                       _mm_packus_epi16(_mm_packs_epi32(sample(0), sample(1)), _mm_packs_epi32(sample(2), sample(3))));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 4),
-                       _mm_packus_epi16(_mm_packs_epi32(sample(4), sample(5)), _mm_packs_epi32(sample(6), sample(7))));
-      continue;
+  const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(u, 10), six);
+  const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(v, 10), six);
+  // Bytes (64 - wx, wx) twice per lane; words (64 - wy, wy).
+  const __m256i px = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), c64);
+  const __m256i bx = _mm256_or_si256(px, _mm256_slli_epi32(px, 16));
+  const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
+  const __m256i r0 = BilinearPair<0>(quad, off, bx, by), r1 = BilinearPair<1>(quad, off, bx, by);
+  const __m256i r2 = BilinearPair<2>(quad, off, bx, by), r3 = BilinearPair<3>(quad, off, bx, by);
+  sl = _mm256_packs_epi32(r0, r1);
+  sh = _mm256_packs_epi32(r2, r3);
+}
+
+template <int FX, bool MOD, bool SHADED, bool BILINEAR>
+KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const TexJob& j) {
+  // Adding is cheaper than testing for nothing to add.
+  constexpr bool skip = SkipFor(FX) != skipNone && FX != fxAdd && FX != fxAddAlpha;
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i mv = MOD ? ModVector(j.M) : zero;
+  const int32_t half = BILINEAR ? 0x8000 : 0;
+  const __m256i strideMul = _mm256_set1_epi32((j.Stride << 16) | 1);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int k = 0; k < count; ++k) {
+    const int n = spans.N[k];
+    if (n <= 0) continue;
+    const __m256i vdu = _mm256_set1_epi32(spans.Du[k]), vdv = _mm256_set1_epi32(spans.Dv[k]);
+    __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(spans.U[k] - half), _mm256_mullo_epi32(lane, vdu));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(spans.V[k] - half), _mm256_mullo_epi32(lane, vdv));
+    const __m256i su = _mm256_slli_epi32(vdu, 3), sv = _mm256_slli_epi32(vdv, 3);
+    __m256i vg = zero, sg = zero;
+    if constexpr (SHADED) {
+      const __m256i vdg = _mm256_set1_epi32(spans.Dg[k]);
+      vg = _mm256_add_epi32(_mm256_set1_epi32(spans.G[k]), _mm256_mullo_epi32(lane, vdg));
+      sg = _mm256_slli_epi32(vdg, 3);
     }
-    const int m = n - i;
-    for (int k = 0; k < m; k += 4) {
-      __m128i p0 = sample(k), p1 = _mm_setzero_si128(), p2 = p1, p3 = p1;
-      if (k + 1 < m) p1 = sample(k + 1);
-      if (k + 2 < m) p2 = sample(k + 2);
-      if (k + 3 < m) p3 = sample(k + 3);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + k),
-                       _mm_packus_epi16(_mm_packs_epi32(p0, p1), _mm_packs_epi32(p2, p3)));
+    uint32_t* d = px + spans.Off[k];
+    for (int i = 0; i < n; i += 8) {
+      __m256i idx = TexelIndex(vu, vv, strideMul);
+      // Lanes past the end sample where the first one does, inside the pattern.
+      if (n - i < 8) idx = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, zero), idx, TailMask(n - i));
+      __m256i sl, sh;
+      if constexpr (BILINEAR) {
+        SampleBilinear(j.Quad, idx, vu, vv, sl, sh);
+      } else {
+        // Plain loads: vector gathers are slow on many processors.
+        alignas(32) int32_t buf[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(buf), idx);
+        const int32_t* at = buf;
+        asm("" : "+r"(at));
+        const uint32_t* b = j.Base;
+        const __m256i vs = _mm256_setr_epi32(b[at[0]], b[at[1]], b[at[2]], b[at[3]], b[at[4]], b[at[5]], b[at[6]], b[at[7]]);
+        sl = _mm256_unpacklo_epi8(vs, zero);
+        sh = _mm256_unpackhi_epi8(vs, zero);
+      }
+      vu = _mm256_add_epi32(vu, su);
+      vv = _mm256_add_epi32(vv, sv);
+      if constexpr (SHADED) {
+        const __m256i k = _mm256_srli_epi32(vg, 16);
+        vg = _mm256_add_epi32(vg, sg);
+        const __m256i c255 = _mm256_set1_epi16(255);
+        const __m256i k2 = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
+        sl = Mul255v(sl, _mm256_blend_epi16(_mm256_unpacklo_epi32(k2, k2), c255, 0x88));
+        sh = Mul255v(sh, _mm256_blend_epi16(_mm256_unpackhi_epi32(k2, k2), c255, 0x88));
+      }
+      if (skip && PassableWide<FX>(sl, sh)) continue;
+      StoreWide<FX, MOD>(d + i, n - i, sl, sh, mv);
     }
   }
 }
 
+// (X + 32) >> 6 for 0 <= X < 32768, in one multiply: (X * 512 + 16384) >> 15.
+KT_AVX2 inline __m256i Round6(__m256i x) { return _mm256_mulhrs_epi16(x, _mm256_set1_epi16(512)); }
+
 KT_AVX2 void BlendRowsAvx2(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
   const __m256i w = _mm256_set1_epi16(static_cast<int16_t>((64 - wy) | wy << 8));
-  const __m256i round = _mm256_set1_epi16(32);
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + i));
-    const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w), round), 6);
-    const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w), round), 6);
+    const __m256i lo = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w));
+    const __m256i hi = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
   }
   if (i < n) {
     const __m256i mask = TailMask(n - i);
     const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(r0 + i), mask);
     const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(r1 + i), mask);
-    const __m256i lo = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w), round), 6);
-    const __m256i hi = _mm256_srli_epi16(
-        _mm256_add_epi16(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w), round), 6);
+    const __m256i lo = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w));
+    const __m256i hi = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
   }
 }
 
-KT_AVX2 void BlendColumnsAvx2(uint32_t* out, const uint32_t* vbuf, const ColumnTable& c, int n) {
-  const __m128i order = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-  const __m128i round = _mm_set1_epi16(32);
-  auto pair = [&](int k) KT_AVX2_LAMBDA {
-    __m128i q = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(vbuf + c.Offset[k]));
-    q = _mm_castpd_si128(
-        _mm_loadh_pd(_mm_castsi128_pd(q), reinterpret_cast<const double*>(vbuf + c.Offset[k + 1])));
-    q = _mm_maddubs_epi16(_mm_shuffle_epi8(q, order),
-                          _mm_load_si128(reinterpret_cast<const __m128i*>(c.Weight + k)));
-    return _mm_srli_epi16(_mm_add_epi16(q, round), 6);
-  };
-  // Whole groups of four: the table is padded past N and Out has room.
-  for (int i = 0; i < n; i += 4)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(pair(i), pair(i + 2)));
+// Columns A, A + 1, B, B + 1 of Vbuf in the low half and C, C + 1, D, D + 1 in the high half.
+KT_AVX2 inline __m256i ColumnPairs(const uint32_t* vbuf, int a, int b, int c, int d) {
+  const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
+      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vbuf + a))),
+      reinterpret_cast<const double*>(vbuf + b)));
+  const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
+      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vbuf + c))),
+      reinterpret_cast<const double*>(vbuf + d)));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
-#endif
 
-#if KT_X86
-template <bool MOD>
-void CombineAvx2Any(uint32_t* d, const uint32_t* s, int n, int fx, const uint32_t* m) {
-  switch (fx) {
-    case fxOpaque: return CombineAvx2<fxOpaque, MOD>(d, s, n, m);
-    case fxAdd: return CombineAvx2<fxAdd, MOD>(d, s, n, m);
-    case fxAddAlpha: return CombineAvx2<fxAddAlpha, MOD>(d, s, n, m);
-    case fxMultiply: return CombineAvx2<fxMultiply, MOD>(d, s, n, m);
-    case fxBlendColor: return CombineAvx2<fxBlendColor, MOD>(d, s, n, m);
-    case fxAddColor: return CombineAvx2<fxAddColor, MOD>(d, s, n, m);
-    case fxDarkenColor: return CombineAvx2<fxDarkenColor, MOD>(d, s, n, m);
-    case fxShadow: return CombineAvx2<fxShadow, MOD>(d, s, n, m);
-    default: return CombineAvx2<fxBlend, MOD>(d, s, n, m);
+// The second pass, eight pixels at a time into whole groups of SpanBuf; K0 is a multiple of
+// eight. With PERMUTE each group's columns come from one load of eight, picked per pixel.
+template <bool PERMUTE>
+KT_AVX2 void ColumnsPackedAvx2(const uint32_t* vbuf, int k0, int n) {
+  const ColumnTable& c = Columns;
+  const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4,
+                                         1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+  for (int i = 0; i < n; i += 8) {
+    const int k = k0 + i;
+    const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k));
+    const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k + 4));
+    __m256i sl, sh;
+    if constexpr (PERMUTE) {
+      // The right-hand columns are the same picks from one column further on.
+      const uint32_t* base = vbuf + c.GroupBase[k >> 3];
+      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.Rel + k));
+      const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
+      const __m256i right =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
+      sl = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), wl);
+      sh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), wh);
+    } else {
+      const int32_t* o = c.Offset + k;
+      sl = _mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[0], o[1], o[4], o[5]), order), wl);
+      sh = _mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[2], o[3], o[6], o[7]), order), wh);
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i*>(SpanBuf + i), _mm256_packus_epi16(Round6(sl), Round6(sh)));
   }
 }
+
+// Then the blend, as a loop of its own: the two short loops run faster than one long one.
+template <int FX, bool MOD, bool PERMUTE>
+KT_AVX2 void ColumnsAvx2(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m) {
+  ColumnsPackedAvx2<PERMUTE>(vbuf, k0, n);
+  CombineAvx2<FX, MOD>(d, SpanBuf, n, m);
+}
+
+KT_AVX2 void FillAvx2(uint32_t* d, int n, uint32_t value) {
+  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
+  if (i < n) _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), TailMask(n - i), v);
+}
 #endif
 
-// Blends N source pixels into the destination; Mod, when active, modulates them first.
-void Combine(uint32_t* d, const uint32_t* s, int n, int fx, const Mod* mod = nullptr) {
-  if (n <= 0) return;
-  const uint32_t* m = mod && mod->Active ? mod->M : nullptr;
+// ---- Picking the code for one drawing call: effect, modulation, shading, filtering, vectors.
+
+template <int FX>
+CombineFn CombineFor(bool mod) {
 #if KT_X86
-  if (UseAvx2) return m ? CombineAvx2Any<true>(d, s, n, fx, m) : CombineAvx2Any<false>(d, s, n, fx, m);
+  if (UseAvx2) return mod ? CombineAvx2<FX, true> : CombineAvx2<FX, false>;
 #endif
-  CombineScalar(d, s, n, fx, m);
+  return mod ? CombineScalar<FX, true> : CombineScalar<FX, false>;
 }
+
+template <int FX>
+CopyKernel CopyKernelFor(bool mod) {
+#if KT_X86
+  if (UseAvx2) return mod ? CopyRowsAvx2<FX, true> : CopyRowsAvx2<FX, false>;
+#endif
+  return mod ? CopyRowsScalar<FX, true> : CopyRowsScalar<FX, false>;
+}
+
+template <int FX>
+TexKernel TexKernelFor(bool mod, bool shaded, bool bilinear, bool vector) {
+#if KT_X86
+  if (vector) {
+    if (bilinear) {
+      if (shaded) return TexSpansAvx2<FX, false, true, true>;
+      return mod ? TexSpansAvx2<FX, true, false, true> : TexSpansAvx2<FX, false, false, true>;
+    }
+    if (shaded) return TexSpansAvx2<FX, false, true, false>;
+    return mod ? TexSpansAvx2<FX, true, false, false> : TexSpansAvx2<FX, false, false, false>;
+  }
+#else
+  (void)mod, (void)shaded, (void)vector;
+#endif
+  return bilinear ? TexSpansScalar<FX, true> : TexSpansScalar<FX, false>;
+}
+
+template <int FX>
+ColumnsKernel ColumnsKernelFor(bool mod, bool permute) {
+#if KT_X86
+  if (UseAvx2) {
+    if (permute) return mod ? ColumnsAvx2<FX, true, true> : ColumnsAvx2<FX, false, true>;
+    return mod ? ColumnsAvx2<FX, true, false> : ColumnsAvx2<FX, false, false>;
+  }
+#else
+  (void)permute;
+#endif
+  return mod ? ColumnsScalar<FX, true> : ColumnsScalar<FX, false>;
+}
+
+// Calls Make<FX>() with the effect as a constant.
+template <template <int> class Pick, typename... Args>
+auto ForEffect(int fx, Args... args) {
+  switch (fx) {
+    case fxOpaque: return Pick<fxOpaque>::Get(args...);
+    case fxAdd: return Pick<fxAdd>::Get(args...);
+    case fxAddAlpha: return Pick<fxAddAlpha>::Get(args...);
+    case fxMultiply: return Pick<fxMultiply>::Get(args...);
+    case fxBlendColor: return Pick<fxBlendColor>::Get(args...);
+    case fxAddColor: return Pick<fxAddColor>::Get(args...);
+    case fxDarkenColor: return Pick<fxDarkenColor>::Get(args...);
+    case fxShadow: return Pick<fxShadow>::Get(args...);
+    default: return Pick<fxBlend>::Get(args...);
+  }
+}
+template <int FX> struct PickCombine { static CombineFn Get(bool mod) { return CombineFor<FX>(mod); } };
+template <int FX> struct PickColumns {
+  static ColumnsKernel Get(bool mod, bool permute) { return ColumnsKernelFor<FX>(mod, permute); }
+};
+template <int FX> struct PickCopy { static CopyKernel Get(bool mod) { return CopyKernelFor<FX>(mod); } };
+template <int FX> struct PickTex {
+  static TexKernel Get(bool mod, bool shaded, bool bilinear, bool vector) {
+    return TexKernelFor<FX>(mod, shaded, bilinear, vector);
+  }
+};
 
 void BlendRows(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
 #if KT_X86
   if (UseAvx2) return BlendRowsAvx2(out, r0, r1, n, wy);
 #endif
   BlendRowsScalar(out, r0, r1, n, wy);
-}
-
-void BlendColumns(uint32_t* out, const uint32_t* vbuf, const ColumnTable& c, int n) {
-#if KT_X86
-  if (UseAvx2) return BlendColumnsAvx2(out, vbuf, c, n);
-#endif
-  BlendColumnsScalar(out, vbuf, c, n);
 }
 
 // Column table for N pixels whose 16.16 coordinates start at U and step by DU; false when the
@@ -439,26 +695,37 @@ bool SetupColumns(int32_t u, int32_t du, int n) {
   const int64_t last = first + static_cast<int64_t>(du) * (n - 1);
   const int64_t kmin = std::min(first, last) >> 16, kmax = (std::max(first, last) >> 16) + 1;
   if (kmax - kmin + 1 > 2 * static_cast<int64_t>(n) + 16) return false;
-  Columns.First = static_cast<int>(kmin);
-  Columns.Count = static_cast<int>(kmax - kmin + 1);
+  ColumnTable& c = Columns;
+  c.First = static_cast<int>(kmin);
+  c.Count = static_cast<int>(kmax - kmin + 1);
+  c.Start = first;
+  c.Step = du;
   int64_t ui = first;
   for (int i = 0; i < n; ++i, ui += du) {
-    Columns.Offset[i] = static_cast<int32_t>((ui >> 16) - kmin);
+    c.Offset[i] = static_cast<int32_t>((ui >> 16) - kmin);
     const uint64_t wx = static_cast<uint64_t>(ui >> 10) & 63;
-    Columns.Weight[i] = ((64 - wx) | wx << 8) * 0x0001000100010001ULL;
+    c.Weight[i] = ((64 - wx) | wx << 8) * 0x0001000100010001ULL;
   }
-  for (int i = n; i < n + 4; ++i) {
-    Columns.Offset[i] = 0;
-    Columns.Weight[i] = 0;
+  // The last group is filled up with copies of the last pixel's column and no weight.
+  const int padded = (n + 7) & ~7;
+  for (int i = n; i < padded + 8; ++i) {
+    c.Offset[i] = c.Offset[n - 1];
+    c.Weight[i] = 0;
+  }
+  c.Permute = true;
+  static constexpr int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
+  for (int g = 0; g < padded; g += 8) {
+    int32_t lo = c.Offset[g], hi = c.Offset[g];
+    for (int k = 0; k < 8; ++k) {
+      lo = std::min(lo, c.Offset[g + k]);
+      hi = std::max(hi, c.Offset[g + k]);
+      c.GroupWeight[g + k] = c.Weight[g + order[k]];
+    }
+    c.GroupBase[g >> 3] = lo;
+    for (int k = 0; k < 8; ++k) c.Rel[g + k] = c.Offset[g + k] - lo;
+    if (hi - lo > 6) c.Permute = false;
   }
   return true;
-}
-
-void ModulateGrey(uint32_t* buf, int n, int32_t g, int32_t dg) {
-#if KT_X86
-  if (UseAvx2) return ModulateGreyAvx2(buf, n, g, dg);
-#endif
-  ModulateGreyScalar(buf, n, g, dg);
 }
 
 // The clipped target of one drawing call.
@@ -473,12 +740,15 @@ struct Source {
   const uint32_t* Base = nullptr;  // texel (0, 0) inside the padding
   int Stride = 0;
   int W = 0, H = 0;
+  // Where the texels that can change the target are, when the effect leaves the target alone
+  // elsewhere (see PatternBounds); nullptr when every texel counts.
+  const PatternBounds* Bounds = nullptr;
+  const int16_t* Rows = nullptr;  // first and last such column of each row
   // Neighbourhood copy (see GetNeighbourhoods), asked for only when a filtered turned or quad
-  // drawing needs it; at texel (0, 0) of the pattern once resolved.
+  // drawing needs it.
   ImageHandle Handle = 0;
   bool Premul = false;
   size_t QuadOffset = 0;
-  mutable const uint32_t* Quad = nullptr;
 };
 
 bool PickSource(ImageHandle image, int pattern, int fx, Source& src) {
@@ -496,7 +766,12 @@ bool PickSource(ImageHandle image, int pattern, int fx, Source& src) {
   src.Handle = image;
   src.Premul = UsesPremul(fx);
   src.QuadOffset = (static_cast<size_t>(pattern) * d->PaddedPatternSize + d->PaddedStride + 1) * 4;
-  src.Quad = nullptr;
+  const int kind = BoundsKind(fx);
+  if (kind >= 0 && d->Bounds != nullptr && d->RowExtents != nullptr) {
+    const size_t at = static_cast<size_t>(pattern) * 2 + kind;
+    src.Bounds = d->Bounds + at;
+    src.Rows = d->RowExtents + at * d->PatternHeight * 2;
+  }
   return true;
 }
 
@@ -521,6 +796,30 @@ Mod MakeMod(TColor32 color, int effect, int fx) {
 
 // What a solid colour contributes: its colour, premultiplied where the effect weighs by alpha.
 uint32_t SolidSource(TColor32 color, int fx) { return UsesPremul(fx) ? Premultiply(color) : color; }
+
+// The textured kernel and its job for one drawing call; false when nothing can be drawn.
+bool PrepareTexJob(const Source& src, int fx, const Mod& mod, bool shaded, bool bilinear, TexJob& job,
+                   TexKernel& kernel) {
+  job.Base = src.Base;
+  job.Stride = src.Stride;
+  job.Fx = fx;
+  job.Shaded = shaded;
+  job.Modulated = mod.Active && !shaded;  // shaded drawing has no colour to modulate by
+  std::copy(mod.M, mod.M + 4, job.M);
+  bool vector = false;
+#if KT_X86
+  if (UseAvx2) {
+    vector = true;
+    if (bilinear) {
+      const uint32_t* all = GetNeighbourhoods(src.Handle, src.Premul);
+      job.Quad = all ? reinterpret_cast<const uint8_t*>(all + src.QuadOffset) : nullptr;
+      vector = job.Quad != nullptr;
+    }
+  }
+#endif
+  kernel = ForEffect<PickTex>(fx, job.Modulated, shaded, bilinear, vector);
+  return true;
+}
 
 // 16.16 coordinate for a texel position, kept within [0, Size] (NaN gives 0).
 inline int32_t ToFixed(double t, int size) {
@@ -547,70 +846,124 @@ inline void SpanCoords(double a, double b, int n, int size, int32_t& start, int3
   step = n > 1 ? static_cast<int32_t>(static_cast<double>(e - s) * StepScale[n]) : 0;
 }
 
-// Samples, modulates and blends one span of a textured drawing.
-void TexSpan(uint32_t* dst, int n, const Source& src, int32_t u, int32_t v, int32_t du, int32_t dv,
-             bool bilinear, const Mod& mod, int fx, bool shaded, int32_t g, int32_t dg) {
-  uint32_t* buf = SpanBuf;
-  bool fetched = false;
-#if KT_X86
-  if (UseAvx2 && bilinear) {
-    if (!src.Quad) {
-      const uint32_t* all = GetNeighbourhoods(src.Handle, src.Premul);
-      src.Quad = all ? all + src.QuadOffset : nullptr;
-    }
-    if (src.Quad) {
-      FetchBilinearAvx2(buf, n, src.Quad, src.Stride, u, v, du, dv);
-      fetched = true;
-    }
+// Pixels K0 .. K1 of a span of N whose 16.16 coordinate starts at P and steps by Q: those that
+// may lie in [Lo, Hi). Conservative by up to a pixel; K0 > K1 when none can.
+inline void ClipLinear(double p, double q, double lo, double hi, double& k0, double& k1) {
+  if (q == 0) {
+    if (p < lo || p >= hi) k1 = -1;
+    return;
   }
-#endif
-  if (!fetched) {
-    if (bilinear)
-      FetchBilinearScalar(buf, n, src.Base, src.Stride, u, v, du, dv);
-    else
-      FetchNearestScalar(buf, n, src.Base, src.Stride, u, v, du, dv);
-  }
-  if (shaded) ModulateGrey(buf, n, g, dg);
-  Combine(dst, buf, n, fx, &mod);
+  const double inv = 1.0 / q;
+  const double a = (lo - p) * inv, b = (hi - p) * inv;
+  k0 = std::max(k0, std::min(a, b));
+  k1 = std::min(k1, std::max(a, b));
 }
 
-int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
-  int64_t q = n / d;
-  if (n % d < 0) --q;
+// Narrows a row of an axis-aligned drawing (U stepping by DU over N pixels) to the pixels whose
+// samples may touch columns C0 .. C1. Column X is read by filtered samples at U in
+// [X - 1/2, X + 3/2) texels, and by nearest ones inside that.
+bool TrimRow(int c0, int c1, int64_t u, int32_t du, int n, int& first, int& last) {
+  constexpr double one = 65536.0, half = 32768.0;
+  double k0 = 0, k1 = n - 1;
+  ClipLinear(static_cast<double>(u), du, c0 * one - half, c1 * one + one + half, k0, k1);
+  if (!(k0 <= k1)) return false;
+  first = static_cast<int>(std::floor(k0));
+  last = static_cast<int>(std::ceil(k1));
+  return first <= last;
+}
+
+// Floor of N / D for D > 0, through a double division where the values allow.
+int64_t FloorDiv(int64_t n, int64_t d) {
+  constexpr int64_t lim = int64_t{1} << 50;
+  int64_t q;
+  if (n > -lim && n < lim && d < lim) {
+    q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  } else {
+    q = n / d;
+  }
+  int64_t r = n - q * d;
+  while (r < 0) {
+    --q;
+    r += d;
+  }
+  while (r >= d) {
+    ++q;
+    r -= d;
+  }
   return q;
 }
 
 int64_t ClampCoord(int64_t v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
 int64_t ToSub(double v) {
   if (!(v == v)) return kCoordLimit;  // NaN: far away
-  return ClampCoord(static_cast<int64_t>(std::llround(std::clamp(v * kSub, -4.0e9, 4.0e9))));
+  // Rounded half away from zero (as llround), without a library call.
+  const double x = std::clamp(v * kSub, -4.0e9, 4.0e9);
+  int64_t r = static_cast<int64_t>(x);
+  const double rest = x - static_cast<double>(r);
+  if (rest >= 0.5) ++r;
+  else if (rest <= -0.5) --r;
+  return ClampCoord(r);
 }
+
+// Q + R / D stepped by SQ + SR / D (0 <= R, SR < D), without a branch: where the remainder
+// wraps is as good as random, and a mispredicted branch costs more than the arithmetic.
+inline void StepBound(int64_t& q, int64_t& r, int64_t sq, int64_t sr, int64_t d) {
+  const int64_t t = r + sr - d;
+  const int64_t under = t >> 63;  // all ones when the remainder did not wrap
+  r = t + (d & under);
+  q += sq + 1 + under;
+}
+
+// The rows of one polygon inside the clip, field by field: pixels X0 .. X1 (both inclusive) of
+// row Y. Room is left for vector code to round the count up to a group of four.
+struct RowList {
+  alignas(32) int32_t Y[kMaxRows], X0[kMaxRows], X1[kMaxRows];
+};
+RowList PolygonRows;
 
 // Rows of a convex polygon (corners in 1/16 pixel, either winding) inside the clip. A pixel is
 // covered when its centre is inside, or on a left or top edge, so polygons that share an edge
-// neither overlap nor leave a gap. Emit(y, x0, x1) gets each non-empty span, both ends inclusive.
-template <typename EmitFn>
-void RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, EmitFn&& emit) {
+// neither overlap nor leave a gap. Writes the non-empty rows to Out and returns their number.
+int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, RowList& out) {
   int64_t area2 = 0;
   for (int i = 0; i < n; ++i) {
     const int j = (i + 1) % n;
     area2 += xs[i] * ys[j] - xs[j] * ys[i];
   }
-  if (area2 == 0) return;
+  if (area2 == 0) return 0;
   constexpr int64_t S = kSub, H = kSub / 2;
   int64_t ymin = ys[0], ymax = ys[0];
   for (int i = 1; i < n; ++i) {
     ymin = std::min(ymin, ys[i]);
     ymax = std::max(ymax, ys[i]);
   }
-  const int64_t first = std::max<int64_t>(t.Ct, FloorDiv(ymin - H + S - 1, S));
-  const int64_t last = std::min<int64_t>(t.Cb - 1, FloorDiv(ymax - H, S));
-  if (first > last) return;
+  static_assert(S == 16, "floor division by S is a shift");
+  const int64_t first = std::max<int64_t>(t.Ct, (ymin - H + S - 1) >> 4);
+  const int64_t last = std::min<int64_t>(t.Cb - 1, (ymax - H) >> 4);
+  if (first > last) return 0;
 
   // Left edges bound the span from below, right edges from above; a horizontal edge decides
-  // whole rows (a top edge includes its row, a bottom edge does not).
+  // whole rows (a top edge includes its row, a bottom edge does not). Each sloped edge's bound
+  // is floor(N / D) with remainder R, stepped row by row.
   struct Edge {
-    int64_t Q, R, D, Sq, Sr;  // bound = floor(N / D) with remainder, and the per-row step
+    int64_t Px, Py, Dx, Dy;
+    int64_t Q, R, D, Sq, Sr;
+    int64_t FirstRow, LastRow;  // rows whose centres lie within the edge's height
+    // The bound at row Y: for a left edge the first pixel right of the edge, for a right edge
+    // the first pixel past it.
+    void Start(int64_t y) {
+      const int64_t yc = y * S + H;
+      const int64_t ady = Dy < 0 ? -Dy : Dy;
+      const int64_t num = Dy < 0 ? -Dx * (yc - Py) + ady * Px - H * ady : Dx * (yc - Py) + Dy * Px - H * Dy;
+      const int64_t step = Dy < 0 ? -Dx * S : Dx * S;
+      D = S * ady;
+      Q = FloorDiv(num, D);
+      R = num - Q * D;
+      Sq = FloorDiv(step, D);
+      Sr = step - Sq * D;
+    }
+    int64_t Bound() const { return Q + (R != 0); }
+    void Advance() { StepBound(Q, R, Sq, Sr, D); }
   };
   struct Flat {
     int64_t Dx, Py;
@@ -618,50 +971,109 @@ void RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, 
   Edge left[4], right[4];
   Flat flat[4];
   int nl = 0, nr = 0, nf = 0;
-  const int64_t yc0 = first * S + H;
   for (int i = 0; i < n; ++i) {
     int a = i, b = (i + 1) % n;
     if (area2 < 0) std::swap(a, b);
-    const int64_t px = xs[a], py = ys[a];
-    const int64_t dx = xs[b] - px, dy = ys[b] - py;
+    const int64_t dx = xs[b] - xs[a], dy = ys[b] - ys[a];
     if (dy == 0) {
-      flat[nf++] = {dx, py};
+      flat[nf++] = {dx, ys[a]};
       continue;
     }
     Edge& e = dy < 0 ? left[nl++] : right[nr++];
-    const int64_t ady = dy < 0 ? -dy : dy;
-    const int64_t num = dy < 0 ? -dx * (yc0 - py) + ady * px - H * ady : dx * (yc0 - py) + dy * px - H * dy;
-    const int64_t step = dy < 0 ? -dx * S : dx * S;
-    e.D = S * ady;
-    e.Q = FloorDiv(num, e.D);
-    e.R = num - e.Q * e.D;
-    e.Sq = FloorDiv(step, e.D);
-    e.Sr = step - e.Sq * e.D;
+    e.Px = xs[a];
+    e.Py = ys[a];
+    e.Dx = dx;
+    e.Dy = dy;
+    const int64_t ylo = std::min(ys[a], ys[b]), yhi = std::max(ys[a], ys[b]);
+    e.FirstRow = (ylo - H + S - 1) >> 4;
+    e.LastRow = (yhi - H) >> 4;
   }
-  auto advance = [](Edge& e) {
-    e.Q += e.Sq;
-    e.R += e.Sr;
-    if (e.R >= e.D) {
-      e.R -= e.D;
-      ++e.Q;
+  auto killedByFlat = [&](int64_t y) {
+    for (int i = 0; i < nf; ++i) {
+      const int64_t side = flat[i].Dx * (y * S + H - flat[i].Py);
+      if (side < 0 || (side == 0 && flat[i].Dx < 0)) return true;
     }
+    return false;
   };
+  int rows = 0;
+  // Strictly convex (every corner turns the same way): on each row the bound of all left
+  // edges is that of the one spanning the row, likewise on the right, so only those two are
+  // stepped.
+  bool convex = nl > 0 && nr > 0;
+  for (int i = 0; i < n && convex; ++i) {
+    const int j = (i + 1) % n, k = (i + 2) % n;
+    const int64_t turn = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
+    convex = area2 > 0 ? turn > 0 : turn < 0;
+  }
+  if (convex) {
+    // At most four edges a side: sorted by insertion.
+    auto byTop = [](Edge* e, int count) {
+      for (int i = 1; i < count; ++i)
+        for (int j = i; j > 0 && e[j].FirstRow < e[j - 1].FirstRow; --j) std::swap(e[j], e[j - 1]);
+    };
+    byTop(left, nl);
+    byTop(right, nr);
+    int cl = 0, cr = 0;
+    while (cl + 1 < nl && first > left[cl].LastRow) ++cl;
+    while (cr + 1 < nr && first > right[cr].LastRow) ++cr;
+    left[cl].Start(first);
+    right[cr].Start(first);
+    const int64_t cLeft = t.Cl, cRight = t.Cr - 1;
+    for (int64_t y = first; y <= last;) {
+      // Rows up to the next corner on either side, with both bounds held in registers.
+      int64_t end = last;
+      if (cl + 1 < nl) end = std::min(end, left[cl].LastRow);
+      if (cr + 1 < nr) end = std::min(end, right[cr].LastRow);
+      int64_t lq = left[cl].Q, lr = left[cl].R;
+      const int64_t ld = left[cl].D, lsq = left[cl].Sq, lsr = left[cl].Sr;
+      int64_t rq = right[cr].Q, rr = right[cr].R;
+      const int64_t rd = right[cr].D, rsq = right[cr].Sq, rsr = right[cr].Sr;
+      for (; y <= end; ++y) {
+        const int64_t lo = std::max(cLeft, lq + (lr != 0));
+        const int64_t hi = std::min(cRight, rq + (rr != 0) - 1);
+        StepBound(lq, lr, lsq, lsr, ld);
+        StepBound(rq, rr, rsq, rsr, rd);
+        // Written whatever it is, kept only when the row is not empty.
+        out.Y[rows] = static_cast<int32_t>(y);
+        out.X0[rows] = static_cast<int32_t>(lo);
+        out.X1[rows] = static_cast<int32_t>(hi);
+        rows += lo <= hi && !(nf > 0 && killedByFlat(y));
+      }
+      left[cl].Q = lq;
+      left[cl].R = lr;
+      right[cr].Q = rq;
+      right[cr].R = rr;
+      if (y > last) break;
+      if (y > left[cl].LastRow && cl + 1 < nl) {
+        while (cl + 1 < nl && y > left[cl].LastRow) ++cl;
+        left[cl].Start(y);
+      }
+      if (y > right[cr].LastRow && cr + 1 < nr) {
+        while (cr + 1 < nr && y > right[cr].LastRow) ++cr;
+        right[cr].Start(y);
+      }
+    }
+    return rows;
+  }
+  for (int i = 0; i < nl; ++i) left[i].Start(first);
+  for (int i = 0; i < nr; ++i) right[i].Start(first);
   for (int64_t y = first; y <= last; ++y) {
     int64_t lo = t.Cl, hi = t.Cr - 1;
     for (int i = 0; i < nl; ++i) {
-      lo = std::max(lo, left[i].Q + (left[i].R != 0));
-      advance(left[i]);
+      lo = std::max(lo, left[i].Bound());
+      left[i].Advance();
     }
     for (int i = 0; i < nr; ++i) {
-      hi = std::min(hi, right[i].Q + (right[i].R != 0) - 1);
-      advance(right[i]);
+      hi = std::min(hi, right[i].Bound() - 1);
+      right[i].Advance();
     }
-    for (int i = 0; i < nf; ++i) {
-      const int64_t side = flat[i].Dx * (y * S + H - flat[i].Py);
-      if (side < 0 || (side == 0 && flat[i].Dx < 0)) hi = lo - 1;
+    if (lo <= hi && !killedByFlat(y)) {
+      out.Y[rows] = static_cast<int32_t>(y);
+      out.X0[rows] = static_cast<int32_t>(lo);
+      out.X1[rows++] = static_cast<int32_t>(hi);
     }
-    if (lo <= hi) emit(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi));
   }
+  return rows;
 }
 
 // Affine map from screen position to texture: value = A * x + B * y + C.
@@ -681,18 +1093,192 @@ bool SolveAffine(const double* x, const double* y, const double* val, Affine& ou
   return true;
 }
 
-void TexturedPolygon(const Target& t, const Source& src, const int64_t* xs, const int64_t* ys,
-                     int n, const Affine& mu, const Affine& mv, const Affine* grey, bool bilinear,
-                     const Mod& mod, int fx) {
-  RasterConvex(xs, ys, n, t, [&](int y, int x0, int x1) {
-    const int count = x1 - x0 + 1;
-    const double yc = y + 0.5, xa = x0 + 0.5, xb = x1 + 0.5;
+// Coordinates of pixel K of a span as its steps would have reached them.
+inline int32_t Advance(int32_t start, int32_t step, int k) {
+  return static_cast<int32_t>(static_cast<uint32_t>(start) + static_cast<uint32_t>(k) * static_cast<uint32_t>(step));
+}
+
+// The texture maps of one polygon, laid out for working out a span's coordinates four at a time:
+// lanes u at the span's first pixel, u at its last, v at the first, v at the last.
+struct SpanMap {
+  alignas(32) double A[4], B[4], C[4], Limit[4];
+  // Texels that count (see TrimSpan), in 16.16 along u, v, u + v and u - v: [Lo, Hi).
+  alignas(32) double Lo[4], Hi[4];
+  alignas(16) int32_t LoI[4], HiI[4];  // the same as integers
+  bool Trim = false;
+  const Affine* Grey = nullptr;
+  int W = 0, H = 0;
+  Affine U, V;
+
+  SpanMap(const Source& src, const Affine& mu, const Affine& mv, const Affine* grey)
+      : Grey(grey), W(src.W), H(src.H), U(mu), V(mv) {
+    for (int i = 0; i < 4; ++i) {
+      const Affine& a = i < 2 ? mu : mv;
+      A[i] = a.A;
+      B[i] = a.B;
+      C[i] = a.C;
+      Limit[i] = static_cast<double>(i < 2 ? src.W : src.H) * 65536.0;
+    }
+    if (const PatternBounds* b = src.Bounds) {
+      Trim = true;
+      constexpr double one = 65536.0, half = 32768.0;
+      const double lo[4] = {b->MinX * one - half, b->MinY * one - half, (b->MinSum - 1) * one,
+                            (b->MinDiff - 2) * one};
+      const double hi[4] = {b->MaxX * one + one + half, b->MaxY * one + one + half, (b->MaxSum + 3) * one,
+                            (b->MaxDiff + 2) * one};
+      std::copy(lo, lo + 4, Lo);
+      std::copy(hi, hi + 4, Hi);
+      for (int i = 0; i < 4; ++i) {
+        LoI[i] = static_cast<int32_t>(lo[i]);
+        HiI[i] = static_cast<int32_t>(hi[i]);
+      }
+    }
+  }
+};
+
+// Spans for the polygon rows 0 .. N-1, leaving out pixels that cannot change the target.
+using SpanMaker = void (*)(const SpanMap& m, RowList& rows, int n, SpanList& out);
+
+void MakeSpansScalar(const SpanMap& m, RowList& rows, int n, SpanList& out) {
+  for (int r = 0; r < n; ++r) {
+    const int len = rows.X1[r] - rows.X0[r] + 1;
+    const double yc = rows.Y[r] + 0.5, xa = rows.X0[r] + 0.5, xb = rows.X1[r] + 0.5;
     int32_t u, du, v, dv, g = 0, dg = 0;
-    SpanCoords(mu.At(xa, yc), mu.At(xb, yc), count, src.W, u, du);
-    SpanCoords(mv.At(xa, yc), mv.At(xb, yc), count, src.H, v, dv);
-    if (grey) SpanCoords(grey->At(xa, yc), grey->At(xb, yc), count, 255, g, dg);
-    TexSpan(t.Row(y) + x0, count, src, u, v, du, dv, bilinear, mod, fx, grey != nullptr, g, dg);
-  });
+    SpanCoords(m.U.At(xa, yc), m.U.At(xb, yc), len, m.W, u, du);
+    SpanCoords(m.V.At(xa, yc), m.V.At(xb, yc), len, m.H, v, dv);
+    if (m.Grey) SpanCoords(m.Grey->At(xa, yc), m.Grey->At(xb, yc), len, 255, g, dg);
+    int k0 = 0, k1 = len - 1;
+    if (m.Trim) {
+      double lo = 0, hi = len - 1;
+      const double p[4] = {static_cast<double>(u), static_cast<double>(v), static_cast<double>(u) + v,
+                           static_cast<double>(u) - v};
+      const double q[4] = {static_cast<double>(du), static_cast<double>(dv), static_cast<double>(du) + dv,
+                           static_cast<double>(du) - dv};
+      for (int i = 0; i < 4; ++i) ClipLinear(p[i], q[i], m.Lo[i], m.Hi[i], lo, hi);
+      if (lo <= hi) {
+        k0 = std::max(0, static_cast<int>(std::floor(lo)));
+        k1 = std::min(len - 1, static_cast<int>(std::ceil(hi)));
+      } else {
+        k1 = -1;
+      }
+    }
+    out.Off[r] = rows.Y[r] * Canvas::Width + rows.X0[r] + k0;
+    out.N[r] = k1 - k0 + 1;
+    out.U[r] = Advance(u, du, k0);
+    out.V[r] = Advance(v, dv, k0);
+    out.G[r] = Advance(g, dg, k0);
+    out.Du[r] = du;
+    out.Dv[r] = dv;
+    out.Dg[r] = dg;
+  }
+}
+
+#if KT_X86
+// ToFixed of four coordinates: the same operations in the same order.
+KT_AVX2 inline __m128i ToFixed4(__m256d t, __m256d limit) {
+  const __m256d half = _mm256_set1_pd(0.5);
+  __m256d f = _mm256_add_pd(_mm256_mul_pd(t, _mm256_set1_pd(65536.0)), half);
+  f = _mm256_and_pd(f, _mm256_cmp_pd(f, half, _CMP_GT_OQ));  // also NaN
+  return _mm256_cvttpd_epi32(_mm256_min_pd(f, limit));
+}
+
+// A * x + B * y + C, as Affine::At computes it.
+KT_AVX2 inline __m256d At4(const Affine& a, __m256d x, __m256d y) {
+  return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(a.A), x), _mm256_mul_pd(_mm256_set1_pd(a.B), y)),
+                       _mm256_set1_pd(a.C));
+}
+
+// The first and last pixel of four spans that may touch texels along one direction: P + k Q
+// within [Lo, Hi). Works through an approximate reciprocal: the bounds are within 0.2 pixel
+// wherever they fall inside a span, and the caller keeps one more pixel each side.
+KT_AVX2 inline void ClipLinear4(__m128i p, __m128i q, int32_t lo, int32_t hi, __m128& first, __m128& last) {
+  const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
+  const __m128 inv = _mm_rcp_ps(_mm_cvtepi32_ps(q));
+  const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(vlo, p)), inv);
+  const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(vhi, p)), inv);
+  // A direction without a step keeps all pixels or none.
+  const __m128 flat = _mm_castsi128_ps(_mm_cmpeq_epi32(q, _mm_setzero_si128()));
+  const __m128 inside = _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpgt_epi32(vlo, p), _mm_cmpgt_epi32(vhi, p)));
+  const __m128 big = _mm_set1_ps(1e30f);
+  first = _mm_max_ps(first, _mm_blendv_ps(_mm_min_ps(a, b), _mm_blendv_ps(big, _mm_set1_ps(-1e30f), inside), flat));
+  last = _mm_min_ps(last, _mm_blendv_ps(_mm_max_ps(a, b), big, flat));
+}
+
+// Four rows at a time, one per lane.
+template <bool GREY, bool TRIM>
+KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out) {
+  for (int i = n; i < ((n + 3) & ~3); ++i) {  // whole groups: copies of the last row, unused
+    rows.Y[i] = rows.Y[n - 1];
+    rows.X0[i] = rows.X0[n - 1];
+    rows.X1[i] = rows.X1[n - 1];
+  }
+  const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+  const __m256d limU = _mm256_set1_pd(m.Limit[0]), limV = _mm256_set1_pd(m.Limit[2]);
+  const __m256d limG = _mm256_set1_pd(255.0 * 65536.0);
+  const __m128i ones = _mm_set1_epi32(1);
+  for (int i = 0; i < n; i += 4) {
+    const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.Y + i));
+    const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.X0 + i));
+    const __m128i x1 = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.X1 + i));
+    const __m128i len = _mm_add_epi32(_mm_sub_epi32(x1, x0), ones);
+    const __m256d yc = _mm256_add_pd(_mm256_cvtepi32_pd(y), half);
+    const __m256d xa = _mm256_add_pd(_mm256_cvtepi32_pd(x0), half);
+    const __m256d xb = _mm256_add_pd(_mm256_cvtepi32_pd(x1), half);
+    // 1 / (len - 1) as StepScale holds it; single pixels step by nothing either way.
+    const __m256d stepScale = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm_max_epi32(_mm_sub_epi32(len, ones), ones)));
+    auto steps = [&](__m128i s, __m128i e) KT_AVX2_LAMBDA {
+      return _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(e, s)), stepScale));
+    };
+    const __m128i us = ToFixed4(At4(m.U, xa, yc), limU), ue = ToFixed4(At4(m.U, xb, yc), limU);
+    const __m128i vs = ToFixed4(At4(m.V, xa, yc), limV), ve = ToFixed4(At4(m.V, xb, yc), limV);
+    const __m128i du = steps(us, ue), dv = steps(vs, ve);
+    __m128i gs = _mm_setzero_si128(), dg = gs;
+    if constexpr (GREY) {
+      gs = ToFixed4(At4(*m.Grey, xa, yc), limG);
+      dg = steps(gs, ToFixed4(At4(*m.Grey, xb, yc), limG));
+    }
+    __m128i k0 = _mm_setzero_si128(), k1 = _mm_sub_epi32(len, ones);
+    if constexpr (TRIM) {
+      __m128 first = _mm_set1_ps(-1.0f), last = _mm_cvtepi32_ps(len);
+      ClipLinear4(us, du, m.LoI[0], m.HiI[0], first, last);
+      ClipLinear4(vs, dv, m.LoI[1], m.HiI[1], first, last);
+      ClipLinear4(_mm_add_epi32(us, vs), _mm_add_epi32(du, dv), m.LoI[2], m.HiI[2], first, last);
+      ClipLinear4(_mm_sub_epi32(us, vs), _mm_sub_epi32(du, dv), m.LoI[3], m.HiI[3], first, last);
+      const __m128 lenf = _mm_cvtepi32_ps(len), low = _mm_set1_ps(-1.0f);
+      first = _mm_min_ps(_mm_max_ps(first, low), lenf);
+      last = _mm_min_ps(_mm_max_ps(last, low), lenf);
+      k0 = _mm_max_epi32(_mm_sub_epi32(_mm_cvttps_epi32(first), ones), k0);
+      k1 = _mm_min_epi32(_mm_add_epi32(_mm_cvttps_epi32(last), _mm_set1_epi32(2)), k1);
+    }
+    auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
+    static_assert(Canvas::Width == 512, "row offsets are shifted");
+    store(out.Off, _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y, 9), x0), k0));
+    store(out.N, _mm_add_epi32(_mm_sub_epi32(k1, k0), ones));
+    store(out.U, _mm_add_epi32(us, _mm_mullo_epi32(k0, du)));
+    store(out.V, _mm_add_epi32(vs, _mm_mullo_epi32(k0, dv)));
+    store(out.G, _mm_add_epi32(gs, _mm_mullo_epi32(k0, dg)));
+    store(out.Du, du);
+    store(out.Dv, dv);
+    store(out.Dg, dg);
+  }
+}
+#endif
+
+void TexturedPolygon(const Target& t, const Source& src, const TexJob& job, TexKernel kernel,
+                     const int64_t* xs, const int64_t* ys, int n, const Affine& mu, const Affine& mv,
+                     const Affine* grey) {
+  const SpanMap map(src, mu, mv, grey);
+  SpanMaker make = MakeSpansScalar;
+#if KT_X86
+  if (UseAvx2) {
+    if (grey) make = map.Trim ? MakeSpansAvx2<true, true> : MakeSpansAvx2<true, false>;
+    else make = map.Trim ? MakeSpansAvx2<false, true> : MakeSpansAvx2<false, false>;
+  }
+#endif
+  const int rows = RasterConvex(xs, ys, n, t, PolygonRows);
+  if (rows <= 0) return;
+  make(map, PolygonRows, rows, Spans);
+  kernel(t.Px, Spans, rows, job);
 }
 
 }  // namespace
@@ -709,15 +1295,6 @@ void Canvas::Present() {
 }
 
 namespace {
-#if KT_X86
-KT_AVX2 void FillAvx2(uint32_t* d, int n, uint32_t value) {
-  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
-  if (i < n) _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), TailMask(n - i), v);
-}
-#endif
-
 void Fill(uint32_t* d, int n, uint32_t value) {
 #if KT_X86
   if (UseAvx2) return FillAvx2(d, n, value);
@@ -756,7 +1333,8 @@ void Canvas::FillRect(int left, int top, int width, int height, TColor32 color, 
   const int fx = BaseEffect(effect);
   const int n = static_cast<int>(x1 - x0);
   std::fill(SolidBuf, SolidBuf + n, SolidSource(color, fx));
-  for (int64_t y = y0; y < y1; ++y) Combine(pixels_ + y * Width + x0, SolidBuf, n, fx);
+  const CombineFn combine = ForEffect<PickCombine>(fx, false);
+  for (int64_t y = y0; y < y1; ++y) combine(pixels_ + y * Width + x0, SolidBuf, n, nullptr);
 }
 
 void Canvas::FrameRect(int left, int top, int width, int height, TColor32 color, int effect) {
@@ -833,17 +1411,40 @@ void Canvas::Line(int x1, int y1, int x2, int y2, TColor32 color, int effect) {
   }
 }
 
+namespace {
+// D blended with the colour C at alpha A: C * A + D * (255 - A) per channel, rounded as Mul255.
+inline uint32_t BlendColourAt(uint32_t d, uint32_t c, uint32_t a) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i w = _mm_setr_epi16(static_cast<int16_t>(a), static_cast<int16_t>(255 - a), 0, 0, 0, 0, 0, 0);
+  // Colour and destination channels interleaved, times (A, 255 - A), for the three colours.
+  const __m128i cd = _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)),
+                                                         _mm_cvtsi32_si128(static_cast<int>(d))), zero);
+  const __m128i wb = _mm_shuffle_epi32(w, 0);  // a, 255 - a repeated
+  const __m128i t = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(cd, wb), _mm_set1_epi16(128)),
+                                    _mm_set1_epi16(257));
+  // Pairs (C * A, D * (255 - A)) per channel: add each pair.
+  const __m128i sum = _mm_madd_epi16(t, _mm_set1_epi16(1));
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(sum, zero), zero))) | kAlpha;
+#else
+  const uint32_t ia = 255 - a;
+  return (Mul255(Ch(c, 0), a) + Mul255(Ch(d, 0), ia)) | (Mul255(Ch(c, 8), a) + Mul255(Ch(d, 8), ia)) << 8 |
+         (Mul255(Ch(c, 16), a) + Mul255(Ch(d, 16), ia)) << 16 | kAlpha;
+#endif
+}
+}  // namespace
+
 void Canvas::WuLine(int x1, int y1, int x2, int y2, TColor32 color) {
   const uint32_t ca = color >> 24;
   if (ca == 0) return;
   constexpr int64_t lim = int64_t{1} << 28;
   int64_t ax = std::clamp<int64_t>(x1, -lim, lim), ay = std::clamp<int64_t>(y1, -lim, lim);
   int64_t bx = std::clamp<int64_t>(x2, -lim, lim), by = std::clamp<int64_t>(y2, -lim, lim);
+  // Alpha blending of the colour at coverage x colour alpha (the sum cannot pass 255).
   auto plot = [&](int64_t x, int64_t y, uint32_t coverage) {
     if (coverage == 0 || x < clipLeft_ || x >= clipRight_ || y < clipTop_ || y >= clipBottom_) return;
-    const uint32_t a = Mul255(ca, coverage);
     uint32_t& d = pixels_[y * Width + x];
-    d = BlendPixel(d, Premultiply((color & 0xFFFFFFu) | a << 24), fxBlend);
+    d = BlendColourAt(d, color, Mul255(ca, coverage));
   };
   const bool xMajor = std::abs(bx - ax) >= std::abs(by - ay);
   if (!xMajor) {
@@ -860,18 +1461,35 @@ void Canvas::WuLine(int x1, int y1, int x2, int y2, TColor32 color) {
     return;
   }
   const int64_t lo = xMajor ? clipLeft_ : clipTop_, hi = xMajor ? clipRight_ - 1 : clipBottom_ - 1;
-  for (int64_t m = std::max(ax, lo); m <= std::min(bx, hi); ++m) {
-    const int64_t num = (m - ax) * dn;
-    const int64_t q = FloorDiv(num, dm), rem = num - q * dm;
-    // Coverage of the second pixel is the fractional distance of the ideal line from the first.
-    const uint32_t f = static_cast<uint32_t>((rem * 510 + dm) / (2 * dm));
+  const int64_t m0 = std::max(ax, lo), m1 = std::min(bx, hi);
+  if (m0 > m1) return;
+  // The ideal line at M is AY + (M - AX) * DN / DM = AY + Q + Rem / DM; stepped exactly.
+  int64_t q = FloorDiv((m0 - ax) * dn, dm), rem = (m0 - ax) * dn - q * dm;
+  const int64_t den = 2 * dm;
+  const double inv = 1.0 / static_cast<double>(den);
+  for (int64_t m = m0; m <= m1; ++m) {
+    // Coverage of the second pixel is the fractional distance of the ideal line from the first:
+    // (Rem * 510 + DM) / (2 DM), a quotient below 256 found through the reciprocal and corrected.
+    const int64_t num = rem * 510 + dm;
+    int64_t f = static_cast<int64_t>(static_cast<double>(num) * inv);
+    if ((f + 1) * den <= num) ++f;
+    else if (f * den > num) --f;
     const int64_t k = ay + q;
+    const uint32_t fc = static_cast<uint32_t>(f);
     if (xMajor) {
-      plot(m, k, 255 - f);
-      plot(m, k + 1, f);
+      plot(m, k, 255 - fc);
+      plot(m, k + 1, fc);
     } else {
-      plot(k, m, 255 - f);
-      plot(k + 1, m, f);
+      plot(k, m, 255 - fc);
+      plot(k + 1, m, fc);
+    }
+    rem += dn;
+    if (rem >= dm) {
+      rem -= dm;
+      ++q;
+    } else if (rem < 0) {
+      rem += dm;
+      --q;
     }
   }
 }
@@ -893,23 +1511,32 @@ void Canvas::FillQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, in
                       TColor32 color, int effect) {
   const int fx = BaseEffect(effect);
   std::fill(SolidBuf, SolidBuf + Width, SolidSource(color, fx));
+  const CombineFn combine = ForEffect<PickCombine>(fx, false);
   const Target t{pixels_, clipLeft_, clipTop_, clipRight_, clipBottom_};
   const int64_t qx[4] = {ClampCoord(int64_t{x1} * kSub), ClampCoord(int64_t{x2} * kSub),
                          ClampCoord(int64_t{x3} * kSub), ClampCoord(int64_t{x4} * kSub)};
   const int64_t qy[4] = {ClampCoord(int64_t{y1} * kSub), ClampCoord(int64_t{y2} * kSub),
                          ClampCoord(int64_t{y3} * kSub), ClampCoord(int64_t{y4} * kSub)};
-  auto emit = [&](int y, int a, int b) { Combine(t.Row(y) + a, SolidBuf, b - a + 1, fx); };
-  const int64_t ax[3] = {qx[0], qx[1], qx[2]}, ay[3] = {qy[0], qy[1], qy[2]};
-  const int64_t bx[3] = {qx[0], qx[2], qx[3]}, by[3] = {qy[0], qy[2], qy[3]};
-  RasterConvex(ax, ay, 3, t, emit);
-  RasterConvex(bx, by, 3, t, emit);
+  const int64_t tri[2][2][3] = {{{qx[0], qx[1], qx[2]}, {qy[0], qy[1], qy[2]}},
+                                 {{qx[0], qx[2], qx[3]}, {qy[0], qy[2], qy[3]}}};
+  for (const auto& k : tri) {
+    const int rows = RasterConvex(k[0], k[1], 3, t, PolygonRows);
+    for (int i = 0; i < rows; ++i) {
+      const int32_t x0 = PolygonRows.X0[i];
+      combine(t.Row(PolygonRows.Y[i]) + x0, SolidBuf, PolygonRows.X1[i] - x0 + 1, nullptr);
+    }
+  }
 }
 
 namespace {
 
 // Both triangles of a textured quadrilateral: (1, 2, 3) and (1, 3, 4).
 void QuadTriangles(const Target& t, const Source& src, const int* xs, const int* ys,
-                   const uint8_t* greys, bool bilinear, const Mod& mod, int fx) {
+                   const uint8_t* greys, bool bilinear, int fx) {
+  if (src.Bounds && src.Bounds->Empty()) return;
+  TexJob job;
+  TexKernel kernel;
+  if (!PrepareTexJob(src, fx, Mod{}, greys != nullptr, bilinear, job, kernel)) return;
   const double w = src.W, h = src.H;
   const double cu[4] = {0, w, w, 0}, cv[4] = {0, 0, h, h};
   static constexpr int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
@@ -928,7 +1555,7 @@ void QuadTriangles(const Target& t, const Source& src, const int* xs, const int*
     Affine mu, mv, mg;
     if (!SolveAffine(px, py, u, mu) || !SolveAffine(px, py, v, mv)) continue;
     if (greys) SolveAffine(px, py, g, mg);
-    TexturedPolygon(t, src, qx, qy, 3, mu, mv, greys ? &mg : nullptr, bilinear, mod, fx);
+    TexturedPolygon(t, src, job, kernel, qx, qy, 3, mu, mv, greys ? &mg : nullptr);
   }
 }
 
@@ -941,7 +1568,7 @@ void Canvas::TextureQuad(ImageHandle image, int x1, int y1, int x2, int y2, int 
   if (!PickSource(image, pattern, fx, src)) return;
   const int xs[4] = {x1, x2, x3, x4}, ys[4] = {y1, y2, y3, y4};
   const Target t{pixels_, clipLeft_, clipTop_, clipRight_, clipBottom_};
-  QuadTriangles(t, src, xs, ys, nullptr, filtering_, Mod{}, fx);
+  QuadTriangles(t, src, xs, ys, nullptr, filtering_, fx);
 }
 
 void Canvas::ShadedTextureQuad(ImageHandle image, int x1, int y1, int x2, int y2, int x3, int y3,
@@ -953,10 +1580,23 @@ void Canvas::ShadedTextureQuad(ImageHandle image, int x1, int y1, int x2, int y2
   const int xs[4] = {x1, x2, x3, x4}, ys[4] = {y1, y2, y3, y4};
   const uint8_t greys[4] = {grey1, grey2, grey3, grey4};
   const Target t{pixels_, clipLeft_, clipTop_, clipRight_, clipBottom_};
-  QuadTriangles(t, src, xs, ys, greys, filtering_, Mod{}, fx);
+  QuadTriangles(t, src, xs, ys, greys, filtering_, fx);
 }
 
 namespace {
+
+// Pattern rows R0 and R0 + 1 (either may be padding): the columns of texels that count, in
+// C0 .. C1; false when neither row has any.
+bool RowPairExtent(const Source& src, int r0, bool both, int& c0, int& c1) {
+  c0 = src.W;
+  c1 = -1;
+  for (int r = r0; r <= r0 + (both ? 1 : 0); ++r) {
+    const int row = std::clamp(r, 0, src.H - 1);
+    c0 = std::min<int>(c0, src.Rows[2 * row]);
+    c1 = std::max<int>(c1, src.Rows[2 * row + 1]);
+  }
+  return c0 <= c1;
+}
 
 // A pattern stretched over W x H pixels with its top-left corner at X, Y.
 void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int64_t w, int64_t h,
@@ -965,22 +1605,41 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
   const int64_t x0 = std::max<int64_t>(x, t.Cl), x1 = std::min<int64_t>(x + w, t.Cr);
   const int64_t y0 = std::max<int64_t>(y, t.Ct), y1 = std::min<int64_t>(y + h, t.Cb);
   if (x0 >= x1 || y0 >= y1) return;
+  if (src.Bounds && src.Bounds->Empty()) return;
   const int n = static_cast<int>(x1 - x0);
+  const uint32_t* m = mod.Active ? mod.M : nullptr;
   if (w == src.W && h == src.H) {
     // Natural size: an exact copy of the texels, whatever the filtering.
     const int sx = static_cast<int>(x0 - x);
+    int count = 0;
     for (int64_t py = y0; py < y1; ++py) {
       int sy = static_cast<int>(py - y);
       if (flip) sy = src.H - 1 - sy;
+      // Pixels A .. B of the clipped row; only those showing texels that count.
+      int a = 0, b = n - 1;
+      if (src.Rows) {
+        const int c0 = src.Rows[2 * sy], c1 = src.Rows[2 * sy + 1];
+        if (c0 > c1) continue;
+        if (mirror) {
+          a = std::max(a, src.W - 1 - c1 - sx);
+          b = std::min(b, src.W - 1 - c0 - sx);
+        } else {
+          a = std::max(a, c0 - sx);
+          b = std::min(b, c1 - sx);
+        }
+        if (a > b) continue;
+      }
       const uint32_t* row = src.Base + static_cast<ptrdiff_t>(sy) * src.Stride;
-      uint32_t* dst = t.Row(static_cast<int>(py)) + x0;
+      uint32_t* dst = t.Row(static_cast<int>(py)) + x0 + a;
       if (mirror) {
-        FetchNearestScalar(SpanBuf, n, row, src.Stride, (src.W - sx - 1) << 16, 0, -65536, 0);
-        Combine(dst, SpanBuf, n, fx, &mod);
+        // Mirrored rows are turned round in SpanBuf one at a time.
+        FetchNearestScalar(SpanBuf, b - a + 1, row, src.Stride, (src.W - sx - a - 1) << 16, 0, -65536, 0);
+        ForEffect<PickCombine>(fx, mod.Active)(dst, SpanBuf, b - a + 1, m);
       } else {
-        Combine(dst, row + sx, n, fx, &mod);
+        Copies[count++] = {dst, row + sx + a, b - a + 1};
       }
     }
+    if (count > 0) ForEffect<PickCopy>(fx, mod.Active)(Copies, count, m);
     return;
   }
   const double ku = static_cast<double>(src.W) / w, kv = static_cast<double>(src.H) / h;
@@ -992,23 +1651,64 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
   int32_t u, du;
   SpanCoords(ua, ub, n, src.W, u, du);
   if (bilinear && SetupColumns(u, du, n)) {
+    const ColumnTable& c = Columns;
+    const ColumnsKernel columns = ForEffect<PickColumns>(fx, mod.Active, c.Permute);
     for (int64_t py = y0; py < y1; ++py) {
       double vv = (py - y + 0.5) * kv;
       if (flip) vv = src.H - vv;
       const int32_t v = ToFixed(vv, src.H) - 0x8000;
-      const uint32_t* r0 = src.Base + static_cast<ptrdiff_t>(v >> 16) * src.Stride + Columns.First;
-      BlendRows(VerticalBuf, r0, r0 + src.Stride, Columns.Count, (static_cast<uint32_t>(v) >> 10) & 63);
-      BlendColumns(SpanBuf, VerticalBuf, Columns, n);
-      Combine(t.Row(static_cast<int>(py)) + x0, SpanBuf, n, fx, &mod);
+      int k0 = 0, k1 = n - 1;
+      if (src.Rows) {
+        int c0, c1;
+        if (!RowPairExtent(src, v >> 16, true, c0, c1)) continue;
+        // Narrowed only when it leaves out a few columns at least (worth the work).
+        if (c0 + (src.W - 1 - c1) >= 4) {
+          if (!TrimRow(c0, c1, c.Start + 0x8000, c.Step, n, k0, k1)) continue;
+          k0 = std::max(k0, 0);
+          k1 = std::min(k1, n - 1);
+          if (k0 > k1) continue;
+        }
+      }
+      k0 &= ~7;  // the vector code works on whole groups of the table
+      // Columns the pixels read, from the table (it runs one way or the other).
+      const int lo = std::min(c.Offset[k0], c.Offset[k1]), hi = std::max(c.Offset[k0], c.Offset[k1]) + 1;
+      const uint32_t wy = (static_cast<uint32_t>(v) >> 10) & 63;
+      const uint32_t* r0 = src.Base + static_cast<ptrdiff_t>(v >> 16) * src.Stride + c.First;
+      const uint32_t* vbuf = r0;  // with no vertical weight the first row is the blend
+      if (wy != 0) {
+        BlendRows(VerticalBuf + lo, r0 + lo, r0 + src.Stride + lo, hi - lo + 1, wy);
+        vbuf = VerticalBuf;
+      }
+      columns(t.Row(static_cast<int>(py)) + x0 + k0, vbuf, k0, k1 - k0 + 1, m);
     }
     return;
   }
+  TexJob job;
+  TexKernel kernel;
+  if (!PrepareTexJob(src, fx, mod, false, bilinear, job, kernel)) return;
+  int count = 0;
   for (int64_t py = y0; py < y1; ++py) {
     double vv = (py - y + 0.5) * kv;
     if (flip) vv = src.H - vv;
     const int32_t v = ToFixed(vv, src.H);
-    TexSpan(t.Row(static_cast<int>(py)) + x0, n, src, u, v, du, 0, bilinear, mod, fx, false, 0, 0);
+    int k0 = 0, k1 = n - 1;
+    if (src.Rows) {
+      int c0, c1;
+      if (!RowPairExtent(src, (v - 0x8000) >> 16, true, c0, c1)) continue;
+      if (!TrimRow(c0, c1, u, du, n, k0, k1)) continue;
+      k0 = std::max(k0, 0);
+      k1 = std::min(k1, n - 1);
+      if (k0 > k1) continue;
+    }
+    Spans.Off[count] = static_cast<int32_t>(py * Canvas::Width + x0 + k0);
+    Spans.N[count] = k1 - k0 + 1;
+    Spans.U[count] = Advance(u, du, k0);
+    Spans.V[count] = v;
+    Spans.Du[count] = du;
+    Spans.Dv[count] = Spans.G[count] = Spans.Dg[count] = 0;
+    ++count;
   }
+  if (count > 0) kernel(t.Px, Spans, count, job);
 }
 
 }  // namespace
@@ -1049,6 +1749,7 @@ void Canvas::DrawImageRotatedColored(ImageHandle image, int x, int y, int angle,
   const int fx = BaseEffect(effect);
   Source src;
   if (scale <= 0 || !PickSource(image, pattern, fx, src)) return;
+  if (src.Bounds && src.Bounds->Empty()) return;
   const double s = scale / 256.0;
   const int turn = angle & 255;
   const double sn = SinTable[turn], cs = SinTable[(turn + 64) & 255];
@@ -1071,6 +1772,8 @@ void Canvas::DrawImageRotatedColored(ImageHandle image, int x, int y, int angle,
   mv.B = my * cs / s;
   mv.C = hh - mv.A * x - mv.B * y;
   const Target t{pixels_, clipLeft_, clipTop_, clipRight_, clipBottom_};
-  TexturedPolygon(t, src, qx, qy, 4, mu, mv, nullptr, filtering_, MakeMod(color, effect, fx),
-                  fx);
+  TexJob job;
+  TexKernel kernel;
+  if (!PrepareTexJob(src, fx, MakeMod(color, effect, fx), false, filtering_, job, kernel)) return;
+  TexturedPolygon(t, src, job, kernel, qx, qy, 4, mu, mv, nullptr);
 }

@@ -1,6 +1,7 @@
 // Image store: archive entries quantised to their texture format, with padded drawing copies.
 #include "platform/images.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <unordered_map>
@@ -8,6 +9,10 @@
 
 #include "platform/archive.h"
 #include "platform/files.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -17,6 +22,8 @@ struct StoredImage {
   std::vector<uint32_t> Straight;
   std::vector<uint32_t> Premul;
   std::vector<uint32_t> Neighbourhoods[2];  // straight, premultiplied; made on first use
+  std::vector<PatternBounds> Bounds;
+  std::vector<int16_t> RowExtents;
 };
 
 // unique_ptr keeps each ImageData at a fixed address while the map grows.
@@ -67,6 +74,80 @@ void PadPattern(const uint32_t* src, int w, int h, uint32_t* out, bool premul) {
   }
 }
 
+// Bounds and row extents of one pattern for one kind of texel that matters.
+void MeasurePattern(const uint32_t* px, int w, int h, uint32_t mask, PatternBounds& b, int16_t* rows) {
+  b = PatternBounds{};
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = px + static_cast<size_t>(y) * w;
+    int first = 0;
+    while (first < w && (row[first] & mask) == 0) ++first;
+    int last = w - 1;
+    while (last > first && (row[last] & mask) == 0) --last;
+    if (first >= w) {
+      rows[2 * y] = 1;
+      rows[2 * y + 1] = 0;
+      continue;
+    }
+    rows[2 * y] = static_cast<int16_t>(first);
+    rows[2 * y + 1] = static_cast<int16_t>(last);
+    if (b.Empty()) {
+      b.MinX = first;
+      b.MaxX = last;
+      b.MinY = y;
+      b.MinSum = first + y;
+      b.MaxSum = last + y;
+      b.MinDiff = first - y;
+      b.MaxDiff = last - y;
+    }
+    b.MaxY = y;
+    b.MinX = std::min(b.MinX, first);
+    b.MaxX = std::max(b.MaxX, last);
+    // Along a row x + y and x - y are lowest and highest at the outermost texels.
+    b.MinSum = std::min(b.MinSum, first + y);
+    b.MaxSum = std::max(b.MaxSum, last + y);
+    b.MinDiff = std::min(b.MinDiff, first - y);
+    b.MaxDiff = std::max(b.MaxDiff, last - y);
+  }
+}
+
+// Neighbourhoods of one padded row: the texels at X and X + 1 of Top and Bottom, byte C of
+// each in word C of the output.
+void InterleaveRowScalar(const uint32_t* top, const uint32_t* bottom, int n, uint32_t* out) {
+  for (int x = 0; x < n; ++x) {
+    const uint32_t q[4] = {top[x], top[x + 1], bottom[x], bottom[x + 1]};
+    for (int c = 0; c < 4; ++c) {
+      uint32_t word = 0;
+      for (int k = 0; k < 4; ++k) word |= ((q[k] >> (8 * c)) & 0xFFu) << (8 * k);
+      out[4 * x + c] = word;
+    }
+  }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) void InterleaveRowSsse3(const uint32_t* top, const uint32_t* bottom,
+                                                           int n, uint32_t* out) {
+  // Bytes 0-3 top-left, 4-7 top-right, 8-11 bottom-left, 12-15 bottom-right, gathered per channel.
+  const __m128i order = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+  for (int x = 0; x < n; ++x) {
+    const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(top + x));
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom + x));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x),
+                     _mm_shuffle_epi8(_mm_unpacklo_epi64(t, b), order));
+  }
+}
+const bool HasSsse3 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
+void InterleaveRow(const uint32_t* top, const uint32_t* bottom, int n, uint32_t* out) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (HasSsse3) return InterleaveRowSsse3(top, bottom, n, out);
+#endif
+  InterleaveRowScalar(top, bottom, n, out);
+}
+
 ImageHandle Store(std::unique_ptr<StoredImage> image) {
   ImageHandle handle = NextHandle++;
   // A handle is never reused while its image lives, and never 0.
@@ -89,13 +170,23 @@ std::unique_ptr<StoredImage> Build(int w, int h, int count, const uint32_t* pixe
     image->Pixels[i] = pixels ? QuantizePixel(pixels[i], format) : QuantizePixel(0, format);
   const int stride = w + 2;
   const size_t padded = static_cast<size_t>(stride) * (h + 2);
-  image->Straight.resize(padded * count);
-  image->Premul.resize(padded * count);
+  image->Straight.resize(padded * count + ImageData::kPaddedSlack);
+  image->Premul.resize(padded * count + ImageData::kPaddedSlack);
+  image->Bounds.resize(static_cast<size_t>(count) * 2);
+  image->RowExtents.resize(static_cast<size_t>(count) * 2 * h * 2);
   for (int p = 0; p < count; ++p) {
     const uint32_t* src = image->Pixels.data() + patternSize * p;
     PadPattern(src, w, h, image->Straight.data() + padded * p, false);
     PadPattern(src, w, h, image->Premul.data() + padded * p, true);
+    // Black texels add nothing; fully transparent ones are zero once premultiplied.
+    for (int kind = 0; kind < 2; ++kind) {
+      const size_t at = static_cast<size_t>(p) * 2 + kind;
+      MeasurePattern(src, w, h, kind == boundsColour ? 0x00FFFFFFu : 0xFF000000u, image->Bounds[at],
+                     image->RowExtents.data() + at * h * 2);
+    }
   }
+  d.Bounds = image->Bounds.data();
+  d.RowExtents = image->RowExtents.data();
   d.PatternWidth = w;
   d.PatternHeight = h;
   d.PatternCount = count;
@@ -205,20 +296,14 @@ const uint32_t* GetNeighbourhoods(ImageHandle handle, bool premultiplied) {
   if (out.empty() && d.PatternCount > 0) {
     const std::vector<uint32_t>& padded = premultiplied ? img.Premul : img.Straight;
     const int stride = d.PaddedStride, rows = d.PatternHeight + 2;
-    out.assign(padded.size() * 4, 0);
+    out.assign(static_cast<size_t>(d.PaddedPatternSize) * d.PatternCount * 4, 0);
     for (int p = 0; p < d.PatternCount; ++p) {
       const size_t base = static_cast<size_t>(p) * d.PaddedPatternSize;
       // The last padded row and column start no neighbourhood: they stay zero.
-      for (int y = 0; y + 1 < rows; ++y)
-        for (int x = 0; x + 1 < stride; ++x) {
-          const size_t at = base + static_cast<size_t>(y) * stride + x;
-          const uint32_t q[4] = {padded[at], padded[at + 1], padded[at + stride], padded[at + stride + 1]};
-          for (int c = 0; c < 4; ++c) {
-            uint32_t word = 0;
-            for (int k = 0; k < 4; ++k) word |= ((q[k] >> (8 * c)) & 0xFFu) << (8 * k);
-            out[at * 4 + c] = word;
-          }
-        }
+      for (int y = 0; y + 1 < rows; ++y) {
+        const size_t at = base + static_cast<size_t>(y) * stride;
+        InterleaveRow(padded.data() + at, padded.data() + at + stride, stride - 1, out.data() + at * 4);
+      }
     }
   }
   return out.empty() ? nullptr : out.data();

@@ -5,6 +5,18 @@
 #include <string_view>
 #include "platform/types.h"
 
+// Where one pattern has texels that can change the target under the effects that leave it alone
+// where a texel is black (colour kind: add, and the colour-weighted effects) or fully transparent
+// (alpha kind: the alpha-weighted effects, which read premultiplied texels): the bounding
+// octagon of those texels in texel columns X and rows Y. Drawing skips whatever lies outside.
+struct PatternBounds {
+  int32_t MinX = 1, MaxX = 0, MinY = 1, MaxY = 0;  // empty when MinX > MaxX
+  int32_t MinSum = 0, MaxSum = 0;                   // of X + Y
+  int32_t MinDiff = 0, MaxDiff = 0;                 // of X - Y
+  bool Empty() const { return MinX > MaxX; }
+};
+enum : int { boundsColour = 0, boundsAlpha = 1 };
+
 struct ImageData {
   int PatternWidth = 0;
   int PatternHeight = 0;
@@ -20,6 +32,13 @@ struct ImageData {
   const uint32_t* PaddedPremul = nullptr;
   int PaddedStride = 0;       // PatternWidth + 2
   int PaddedPatternSize = 0;  // PaddedStride * (PatternHeight + 2)
+  // Both padded copies may be read up to kPaddedSlack texels past their end (vector loads).
+  static constexpr int kPaddedSlack = 16;
+
+  // Per pattern and kind (index pattern * 2 + kind): the bounds above, and for each pattern row
+  // the first and last column of such texels (first > last for a row without any).
+  const PatternBounds* Bounds = nullptr;
+  const int16_t* RowExtents = nullptr;  // (pattern * 2 + kind) * PatternHeight * 2 + row * 2
 };
 
 // The canvas's copy for filtered turned and quad drawing: for each padded texel position (as in
