@@ -468,6 +468,121 @@ TEST_P(CanvasTest, PresentCallsTheTarget) {
   EXPECT_EQ(calls, 2);
 }
 
+// A fixed scene through every drawing path (art made from integers only, so it is the same
+// everywhere). Its checksum was recorded from a version of the canvas known to draw right, so a
+// change of any pixel by any later rewrite shows up here.
+uint64_t GoldenSceneHash(bool simd) {
+  SetCanvasSimd(simd);
+  std::mt19937 rng(20240611);
+  auto below = [&](uint32_t n) { return static_cast<int>(rng() % n); };
+  auto noise = [&](int w, int h, int patterns, int kind) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h * patterns);
+    for (int p = 0; p < patterns; ++p)
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          uint32_t v = rng();
+          const int dx = 2 * x + 1 - w, dy = 2 * y + 1 - h;
+          const bool outside = dx * dx * h * h + dy * dy * w * w > w * w * h * h * 3 / 4;
+          if (kind == 1 && outside) v = 0;                 // transparent margin
+          if (kind == 2 && outside) v &= 0x00FFFFFFu;      // colour without alpha round it
+          if (kind == 3 && (x < w / 4 || y > 2 * h / 3)) v = 0;
+          if (kind == 4) v |= 0xFF000000u;
+          px[(static_cast<size_t>(p) * h + y) * w + x] = v;
+        }
+    return px;
+  };
+  struct Art {
+    int w, h, patterns, kind, format;
+  };
+  const Art arts[] = {{40, 30, 2, 1, fmtARGB8888}, {16, 16, 1, 1, fmtARGB8888}, {9, 7, 3, 2, fmtARGB8888},
+                      {32, 64, 2, 4, fmtRGB565},   {8, 12, 4, 3, fmtARGB1555},  {20, 20, 1, 2, fmtARGB4444},
+                      {64, 48, 1, 0, fmtARGB8888}, {3, 5, 1, 1, fmtARGB8888}};
+  std::vector<ImageHandle> images;
+  for (const Art& a : arts) {
+    const auto px = noise(a.w, a.h, a.patterns, a.kind);
+    images.push_back(CreateImage(a.w, a.h, a.patterns, px.data(), a.format));
+  }
+  auto canvas = std::make_unique<Canvas>();
+  canvas->Clear(0x203040);
+  for (int i = 0; i < 600; ++i) {
+    const int x = below(640) - 64, y = below(512) - 64;
+    const int effect = below(11) | (below(2) << 8) | (below(4) == 0 ? 512 : 0) | (below(4) == 0 ? 1024 : 0);
+    const uint32_t color = below(3) == 0 ? 0xFFFFFFFFu : rng();
+    const ImageHandle img = images[below(static_cast<uint32_t>(images.size()))];
+    const int pattern = below(4) - 1;
+    const int scale = below(4) == 0 ? 256 : 24 + below(below(3) == 0 ? 2400 : 600);
+    const int angle = below(4) == 0 ? 64 * below(4) : below(256);
+    canvas->SetFiltering(below(3) != 0);
+    if (below(30) == 0) canvas->SetClipRect(below(400), below(300), 40 + below(300), 40 + below(200));
+    if (below(30) == 0) canvas->SetClipRect(0, 0, Canvas::Width, Canvas::Height);
+    auto near = [&](int v) { return v + below(140) - 70; };
+    switch (below(13)) {
+      case 0: canvas->DrawImage(img, x, y, pattern, effect); break;
+      case 1: canvas->DrawImageColored(img, x, y, color, pattern, effect); break;
+      case 2: canvas->DrawImageScaled(img, x, y, scale, pattern, effect); break;
+      case 3: canvas->DrawImageScaledColored(img, x, y, scale, color, pattern, effect); break;
+      case 4: canvas->DrawImageRotated(img, x, y, angle, scale, pattern, effect); break;
+      case 5: canvas->DrawImageRotatedColored(img, x, y, angle, scale, color, pattern, effect); break;
+      case 6: canvas->TextureQuad(img, x, y, near(x + 50), near(y), near(x + 50), near(y + 60), near(x), near(y + 60), pattern, effect); break;
+      case 7: {
+        const int w = 1 + below(48), h = 1 + below(260), y2 = y + below(60) - 30;
+        canvas->ShadedTextureQuad(img, x, y, x, y + h, x + w, y2 + h, x + w, y2, rng(), rng(), rng(), rng(), pattern, effect);
+        break;
+      }
+      case 8: canvas->FillQuad(x, y, near(x + 40), near(y), near(x + 40), near(y + 40), near(x), near(y + 40), color, effect); break;
+      case 9: canvas->FillRect(x, y, below(150), below(150), color, effect); break;
+      case 10: canvas->WuLine(x, y, near(x), near(y), color); break;
+      case 11: canvas->Line(x, y, near(x), near(y), color, effect); break;
+      default: {
+        TPoint points[16];
+        for (TPoint& p : points) p = {below(560) - 24, below(430) - 24};
+        canvas->PlotPoints(points, 15, color, effect);
+        canvas->FillFrameRect(x, y, below(90), below(90), color, rng(), effect);
+        break;
+      }
+    }
+  }
+  uint64_t hash = 1469598103934665603ull;
+  for (int i = 0; i < Canvas::Width * Canvas::Height; ++i) {
+    hash ^= canvas->Pixels()[i];
+    hash *= 1099511628211ull;
+  }
+  for (ImageHandle& h : images) FreeImage(h);
+  SetCanvasSimd(true);
+  return hash;
+}
+
+TEST_P(CanvasTest, FixedSceneKeepsItsChecksum) {
+  EXPECT_EQ(GoldenSceneHash(GetParam()), 0xd9ee91182955cc15ull);
+}
+
+// Colour modulation by every channel factor 0..255 (each next to a different one, so no draw is
+// left unmodulated), straight and premultiplied, plain and scaled: vector and plain code agree.
+TEST(CanvasPaths, ModulationAgreesForEveryFactor) {
+  if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";
+  std::mt19937 rng(17);
+  std::vector<uint32_t> px(32 * 4);
+  for (uint32_t& p : px) p = rng();
+  ImageHandle img = CreateImage(32, 4, 1, px.data(), fmtARGB8888);
+  auto draw = [&](bool simd) {
+    SetCanvasSimd(simd);
+    auto c = std::make_unique<Canvas>();
+    c->Clear(0x445566);
+    for (int m = 0; m < 256; ++m) {
+      const uint32_t color = Rgba(m, 255 - m, (m * 7) & 255, m);
+      const int x = (m % 16) * 32, y = (m / 16) * 24;
+      c->DrawImageColored(img, x, y, color, 0, fxBlend | fxColorAlpha);
+      c->DrawImageColored(img, x, y + 4, color, 0, fxAdd);
+      c->DrawImageScaledColored(img, x, y + 8, 384, color, 0, fxBlend);
+    }
+    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
+  };
+  const auto scalar = draw(false), vector = draw(true);
+  SetCanvasSimd(true);
+  FreeImage(img);
+  EXPECT_TRUE(scalar == vector);
+}
+
 // The vector paths must give exactly the pixels of the plain code, for every kind of draw.
 TEST(CanvasPaths, VectorAndScalarDrawIdenticalPixels) {
   if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";

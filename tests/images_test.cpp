@@ -107,6 +107,47 @@ TEST(ImageStore, HandlesAreUniqueAndFreedOnce) {
   FreeImage(empty);
 }
 
+// Drawing skips what lies outside the texels that can change the target: black ones for the
+// colour effects, fully transparent ones for the alpha-weighted effects.
+TEST(ImageStore, BoundsHoldTheTexelsThatCount) {
+  constexpr uint32_t o = 0, black = Rgba(0, 0, 0, 200), clear = Rgba(9, 0, 0, 0), full = Rgba(1, 1, 1, 1);
+  // 5 x 4, second pattern empty.
+  const uint32_t px[40] = {o, o, o,     o, o,      //
+                           o, black, o, o, o,      //
+                           o, o, o, o, clear,      //
+                           o, o, full, o, o,       //
+                           o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o, o};
+  ImageHandle h = CreateImage(5, 4, 2, px, fmtARGB8888);
+  const ImageData* d = GetImage(h);
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->Bounds, nullptr);
+  ASSERT_NE(d->RowExtents, nullptr);
+  struct Case {
+    int kind;
+    int minX, maxX, minY, maxY, minSum, maxSum, minDiff, maxDiff;
+    int16_t rows[8];  // first, last per row
+  };
+  const Case cases[] = {
+      {boundsColour, 2, 4, 2, 3, 5, 6, -1, 2, {1, 0, 1, 0, 4, 4, 2, 2}},
+      {boundsAlpha, 1, 2, 1, 3, 2, 5, -1, 0, {1, 0, 1, 1, 1, 0, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    const PatternBounds& b = d->Bounds[c.kind];
+    EXPECT_FALSE(b.Empty()) << c.kind;
+    EXPECT_EQ(b.MinX, c.minX) << c.kind;
+    EXPECT_EQ(b.MaxX, c.maxX) << c.kind;
+    EXPECT_EQ(b.MinY, c.minY) << c.kind;
+    EXPECT_EQ(b.MaxY, c.maxY) << c.kind;
+    EXPECT_EQ(b.MinSum, c.minSum) << c.kind;
+    EXPECT_EQ(b.MaxSum, c.maxSum) << c.kind;
+    EXPECT_EQ(b.MinDiff, c.minDiff) << c.kind;
+    EXPECT_EQ(b.MaxDiff, c.maxDiff) << c.kind;
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(d->RowExtents[c.kind * 4 * 2 + i], c.rows[i]) << c.kind << " " << i;
+    EXPECT_TRUE(d->Bounds[2 + c.kind].Empty()) << "second pattern, kind " << c.kind;
+  }
+  FreeImage(h);
+}
+
 class ImageArchiveTest : public ::testing::Test {
  protected:
   void SetUp() override {

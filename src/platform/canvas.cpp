@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -258,6 +259,31 @@ void ColumnsScalar(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint3
   CombineScalar<FX, MOD>(d, SpanBuf, n, m);
 }
 
+// For each factor M a multiplier K with (S * K + 2^14) >> 15 == Mul255(S, M) for every S in
+// 0..255: the rounding multiply of the vector units then scales by M / 255 exactly. Such a K
+// exists for every M, though no single formula gives it; found near M * 32768 / 255.
+constexpr bool MultiplierFits(int m, int k) {
+  for (int s = 0; s < 256; ++s)
+    if ((((s * m + 128) * 257) >> 16) != ((s * k + 16384) >> 15)) return false;
+  return true;
+}
+constexpr std::array<int16_t, 256> MakeScaleMultipliers() {
+  std::array<int16_t, 256> table{};
+  for (int m = 0; m < 256; ++m) {
+    const int guess = (m * 32768 + 127) / 255;
+    int found = -1;
+    for (int d = 0; d <= 4 && found < 0; ++d) {  // within a signed 16-bit lane
+      if (guess - d >= 0 && guess - d <= 32767 && MultiplierFits(m, guess - d)) found = guess - d;
+      else if (guess + d <= 32767 && MultiplierFits(m, guess + d)) found = guess + d;
+    }
+    table[m] = static_cast<int16_t>(found);
+  }
+  return table;
+}
+constexpr std::array<int16_t, 256> ScaleMultiplier = MakeScaleMultipliers();
+static_assert(std::find(ScaleMultiplier.begin(), ScaleMultiplier.end(), -1) == ScaleMultiplier.end(),
+              "every factor has its multiplier");
+
 #if KT_X86
 // Vector constants read from memory. Written as immediates the compiler rebuilds them inside
 // loops, two or three instructions each, when registers run short; loads cost less.
@@ -291,8 +317,8 @@ KT_AVX2 inline __m256i BlendWide(__m256i vd, __m256i sl, __m256i sh, __m256i mv)
   const __m256i amask = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
                                          6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
   if constexpr (MOD) {
-    sl = Mul255v(sl, mv);
-    sh = Mul255v(sh, mv);
+    sl = _mm256_mulhrs_epi16(sl, mv);
+    sh = _mm256_mulhrs_epi16(sh, mv);
   }
   __m256i r;
   if constexpr (FX == fxOpaque) {
@@ -357,11 +383,11 @@ KT_AVX2 inline bool PassableWide(__m256i sl, __m256i sh) {
   return _mm256_testz_si256(s, s);
 }
 
-// Modulation vector: the four channel factors as 16-bit lanes, for two pixels per lane.
+// Modulation vector: for the four channel factors, as 16-bit lanes for two pixels per lane,
+// the multipliers of ScaleMultiplier (one rounding multiply instead of Mul255's three steps).
 KT_AVX2 inline __m256i ModVector(const uint32_t* m) {
-  return _mm256_set1_epi64x(static_cast<int64_t>(m[0] | static_cast<uint64_t>(m[1]) << 16 |
-                                                 static_cast<uint64_t>(m[2]) << 32 |
-                                                 static_cast<uint64_t>(m[3]) << 48));
+  auto k = [&](int c) { return static_cast<uint64_t>(static_cast<uint16_t>(ScaleMultiplier[m[c] & 0xFF])); };
+  return _mm256_set1_epi64x(static_cast<int64_t>(k(0) | k(1) << 16 | k(2) << 32 | k(3) << 48));
 }
 
 template <int FX, bool MOD>
@@ -429,12 +455,6 @@ KT_AVX2 inline void StoreWide(uint32_t* d, int n, __m256i sl, __m256i sh, __m256
 // Texel indices of eight samples: x + y * stride from the integer parts of U and V.
 KT_AVX2 inline __m256i TexelIndex(__m256i u, __m256i v, __m256i strideMul) {
   return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srai_epi32(u, 16), v, 0xAA), strideMul);
-}
-
-KT_AVX2 inline __m256i Lanes(int32_t start, int32_t step) {
-  return _mm256_add_epi32(_mm256_set1_epi32(start),
-                          _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7),
-                                             _mm256_set1_epi32(step)));
 }
 
 // Two bilinear samples, pixel K in the low half and K + 4 in the high half: one load gives a
@@ -1102,7 +1122,9 @@ inline int32_t Advance(int32_t start, int32_t step, int k) {
 // lanes u at the span's first pixel, u at its last, v at the first, v at the last.
 struct SpanMap {
   alignas(32) double A[4], B[4], C[4], Limit[4];
-  // Texels that count (see TrimSpan), in 16.16 along u, v, u + v and u - v: [Lo, Hi).
+  // Where samples may touch texels that count, in 16.16 along u, v, u + v and u - v: [Lo, Hi).
+  // Texel X is read by filtered samples at U in [X - 1/2, X + 3/2) texels (and by nearest ones
+  // inside that), so the bounding octagon of those texels widens by that much.
   alignas(32) double Lo[4], Hi[4];
   alignas(16) int32_t LoI[4], HiI[4];  // the same as integers
   bool Trim = false;
@@ -1189,19 +1211,19 @@ KT_AVX2 inline __m256d At4(const Affine& a, __m256d x, __m256d y) {
 }
 
 // The first and last pixel of four spans that may touch texels along one direction: P + k Q
-// within [Lo, Hi). Works through an approximate reciprocal: the bounds are within 0.2 pixel
-// wherever they fall inside a span, and the caller keeps one more pixel each side.
-KT_AVX2 inline void ClipLinear4(__m128i p, __m128i q, int32_t lo, int32_t hi, __m128& first, __m128& last) {
-  const __m128i vlo = _mm_set1_epi32(lo), vhi = _mm_set1_epi32(hi);
-  const __m128 inv = _mm_rcp_ps(_mm_cvtepi32_ps(q));
-  const __m128 a = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(vlo, p)), inv);
-  const __m128 b = _mm_mul_ps(_mm_cvtepi32_ps(_mm_sub_epi32(vhi, p)), inv);
+// within [Lo, Hi), narrowing First and Last (see ClipLinear).
+KT_AVX2 inline void ClipLinear4(__m128i p, __m128i q, int32_t lo, int32_t hi, __m256d& first, __m256d& last) {
+  const __m256d dq = _mm256_cvtepi32_pd(q);
+  const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), dq);
+  const __m256d a = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(_mm_set1_epi32(lo), p)), inv);
+  const __m256d b = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(_mm_set1_epi32(hi), p)), inv);
   // A direction without a step keeps all pixels or none.
-  const __m128 flat = _mm_castsi128_ps(_mm_cmpeq_epi32(q, _mm_setzero_si128()));
-  const __m128 inside = _mm_castsi128_ps(_mm_andnot_si128(_mm_cmpgt_epi32(vlo, p), _mm_cmpgt_epi32(vhi, p)));
-  const __m128 big = _mm_set1_ps(1e30f);
-  first = _mm_max_ps(first, _mm_blendv_ps(_mm_min_ps(a, b), _mm_blendv_ps(big, _mm_set1_ps(-1e30f), inside), flat));
-  last = _mm_min_ps(last, _mm_blendv_ps(_mm_max_ps(a, b), big, flat));
+  const __m256d flat = _mm256_cmp_pd(dq, _mm256_setzero_pd(), _CMP_EQ_OQ);
+  const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(lo), p), _mm_cmpgt_epi32(_mm_set1_epi32(hi), p));
+  const __m256d inside = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(in));
+  const __m256d big = _mm256_set1_pd(1e18);
+  first = _mm256_max_pd(first, _mm256_blendv_pd(_mm256_min_pd(a, b), _mm256_blendv_pd(big, _mm256_set1_pd(-1e18), inside), flat));
+  last = _mm256_min_pd(last, _mm256_blendv_pd(_mm256_max_pd(a, b), big, flat));
 }
 
 // Four rows at a time, one per lane.
@@ -1239,16 +1261,17 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
     }
     __m128i k0 = _mm_setzero_si128(), k1 = _mm_sub_epi32(len, ones);
     if constexpr (TRIM) {
-      __m128 first = _mm_set1_ps(-1.0f), last = _mm_cvtepi32_ps(len);
+      const __m256d lastPixel = _mm256_cvtepi32_pd(k1);
+      __m256d first = _mm256_setzero_pd(), last = lastPixel;
       ClipLinear4(us, du, m.LoI[0], m.HiI[0], first, last);
       ClipLinear4(vs, dv, m.LoI[1], m.HiI[1], first, last);
       ClipLinear4(_mm_add_epi32(us, vs), _mm_add_epi32(du, dv), m.LoI[2], m.HiI[2], first, last);
       ClipLinear4(_mm_sub_epi32(us, vs), _mm_sub_epi32(du, dv), m.LoI[3], m.HiI[3], first, last);
-      const __m128 lenf = _mm_cvtepi32_ps(len), low = _mm_set1_ps(-1.0f);
-      first = _mm_min_ps(_mm_max_ps(first, low), lenf);
-      last = _mm_min_ps(_mm_max_ps(last, low), lenf);
-      k0 = _mm_max_epi32(_mm_sub_epi32(_mm_cvttps_epi32(first), ones), k0);
-      k1 = _mm_min_epi32(_mm_add_epi32(_mm_cvttps_epi32(last), _mm_set1_epi32(2)), k1);
+      // Clamped to the span, then rounded outwards: every pixel that may count stays in.
+      first = _mm256_min_pd(first, _mm256_add_pd(lastPixel, one));
+      last = _mm256_max_pd(last, _mm256_set1_pd(-1.0));
+      k0 = _mm256_cvttpd_epi32(_mm256_floor_pd(first));
+      k1 = _mm256_cvttpd_epi32(_mm256_ceil_pd(last));
     }
     auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
     static_assert(Canvas::Width == 512, "row offsets are shifted");
