@@ -310,6 +310,62 @@ TEST_P(CanvasTest, QuadCornersMapPatternCorners) {
   EXPECT_EQ(At(132, 132) & 0xFF, (At(132, 132) >> 8) & 0xFF) << "grey, not tinted";
 }
 
+// A parallelogram with evenly changing greys goes the one-polygon way; drawing its two
+// triangles separately (quads with a doubled corner) must give the same picture.
+TEST_P(CanvasTest, ParallelogramQuadDrawsWhatItsTrianglesDraw) {
+  // Smooth, so the 6-bit filter weights and 16.16 steps of the two ways differ by a unit at most.
+  std::vector<uint32_t> px(32 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 32; ++x) px[y * 32 + x] = Rgba(128 + 3 * x, 3 * y, 100 + x - y);
+  const ImageHandle img = Image(32, 64, px);
+  struct Case {
+    int x, y, y2, dx;  // corners x,y / x+dx,y2 / x+dx,y2+h / x,y+h as a ground column lays them
+    bool filtered, shaded;
+  };
+  const Case cases[] = {{40, 30, 55, 32, true, true}, {100, 60, 20, 32, false, true},
+                        {-12, 200, 230, 29, true, false}, {300, 300, 290, 40, true, true}};
+  for (const Case& c : cases) {
+    canvas_->SetFiltering(c.filtered);
+    const int h = 121;
+    const int xs[4] = {c.x, c.x + c.dx, c.x + c.dx, c.x}, ys[4] = {c.y, c.y2, c.y2 + h, c.y + h};
+    const uint8_t g[4] = {255, 255, 40, 40};
+    auto quad = [&](int a, int b, int d, int e) {
+      if (c.shaded)
+        canvas_->ShadedTextureQuad(img, xs[a], ys[a], xs[b], ys[b], xs[d], ys[d], xs[e], ys[e], g[a], g[b],
+                                   g[d], g[e], 0, fxOpaque);
+      else
+        canvas_->TextureQuad(img, xs[a], ys[a], xs[b], ys[b], xs[d], ys[d], xs[e], ys[e], 0, fxOpaque);
+    };
+    canvas_->Clear(0);
+    quad(0, 1, 2, 3);
+    const auto whole = Snapshot();
+    canvas_->Clear(0);
+    // Corner K of a quad takes the pattern's corner K, so each triangle keeps its mapping.
+    if (c.shaded) {
+      canvas_->ShadedTextureQuad(img, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], xs[2], ys[2], g[0], g[1], g[2],
+                                 g[2], 0, fxOpaque);
+      canvas_->ShadedTextureQuad(img, xs[0], ys[0], xs[0], ys[0], xs[2], ys[2], xs[3], ys[3], g[0], g[0], g[2],
+                                 g[3], 0, fxOpaque);
+    } else {
+      canvas_->TextureQuad(img, xs[0], ys[0], xs[1], ys[1], xs[2], ys[2], xs[2], ys[2], 0, fxOpaque);
+      canvas_->TextureQuad(img, xs[0], ys[0], xs[0], ys[0], xs[2], ys[2], xs[3], ys[3], 0, fxOpaque);
+    }
+    int covered = 0;
+    for (int y = 0; y < Canvas::Height; ++y)
+      for (int x = 0; x < Canvas::Width; ++x) {
+        const uint32_t a = whole[y * Canvas::Width + x], b = At(x, y);
+        ASSERT_EQ(R(a) == 0, R(b) == 0) << "coverage at " << x << "," << y;  // covered pixels have red
+        // A pixel centre on a texel edge may take either texel unfiltered: one texel step.
+        const int tolerance = c.filtered ? 1 : 3;
+        ASSERT_NEAR(R(a), R(b), tolerance) << x << "," << y;
+        ASSERT_NEAR(G(a), G(b), tolerance) << x << "," << y;
+        ASSERT_NEAR(B(a), B(b), tolerance) << x << "," << y;
+        covered += R(a) != 0;
+      }
+    EXPECT_GT(covered, c.dx * h / 2);
+  }
+}
+
 TEST_P(CanvasTest, AdjacentQuadsNeitherOverlapNorLeaveGaps) {
   // Slanted ground-like strips side by side, drawn additively: every covered pixel once.
   const ImageHandle img = Image(1, 1, {Rgba(10, 0, 0)});

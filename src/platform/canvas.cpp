@@ -1562,15 +1562,39 @@ void QuadTriangles(const Target& t, const Source& src, const int* xs, const int*
   if (!PrepareTexJob(src, fx, Mod{}, greys != nullptr, bilinear, job, kernel)) return;
   const double w = src.W, h = src.H;
   const double cu[4] = {0, w, w, 0}, cv[4] = {0, 0, h, h};
-  static constexpr int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const auto& k : tri) {
-    int64_t qx[3], qy[3];
+  // A parallelogram whose grey levels change evenly across it (a ground column is one) has the
+  // same maps on both triangles: drawn as one polygon, each row is one span instead of two.
+  int64_t qx[4], qy[4];
+  for (int i = 0; i < 4; ++i) {
+    qx[i] = ClampCoord(int64_t{xs[i]} * kSub);
+    qy[i] = ClampCoord(int64_t{ys[i]} * kSub);
+  }
+  if (qx[0] + qx[2] == qx[1] + qx[3] && qy[0] + qy[2] == qy[1] + qy[3] &&
+      (!greys || greys[0] + greys[2] == greys[1] + greys[3])) {
     double px[3], py[3], u[3], v[3], g[3];
     for (int i = 0; i < 3; ++i) {
-      qx[i] = ClampCoord(int64_t{xs[k[i]]} * kSub);
-      qy[i] = ClampCoord(int64_t{ys[k[i]]} * kSub);
       px[i] = static_cast<double>(qx[i]) / kSub;
       py[i] = static_cast<double>(qy[i]) / kSub;
+      u[i] = cu[i];
+      v[i] = cv[i];
+      g[i] = greys ? greys[i] : 255.0;
+    }
+    Affine mu, mv, mg;
+    // Corners in a line cover no pixel either way.
+    if (!SolveAffine(px, py, u, mu) || !SolveAffine(px, py, v, mv)) return;
+    if (greys) SolveAffine(px, py, g, mg);
+    TexturedPolygon(t, src, job, kernel, qx, qy, 4, mu, mv, greys ? &mg : nullptr);
+    return;
+  }
+  static constexpr int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  for (const auto& k : tri) {
+    int64_t tx[3], ty[3];
+    double px[3], py[3], u[3], v[3], g[3];
+    for (int i = 0; i < 3; ++i) {
+      tx[i] = qx[k[i]];
+      ty[i] = qy[k[i]];
+      px[i] = static_cast<double>(tx[i]) / kSub;
+      py[i] = static_cast<double>(ty[i]) / kSub;
       u[i] = cu[k[i]];
       v[i] = cv[k[i]];
       g[i] = greys ? greys[k[i]] : 255.0;
@@ -1578,7 +1602,7 @@ void QuadTriangles(const Target& t, const Source& src, const int* xs, const int*
     Affine mu, mv, mg;
     if (!SolveAffine(px, py, u, mu) || !SolveAffine(px, py, v, mv)) continue;
     if (greys) SolveAffine(px, py, g, mg);
-    TexturedPolygon(t, src, job, kernel, qx, qy, 3, mu, mv, greys ? &mg : nullptr);
+    TexturedPolygon(t, src, job, kernel, tx, ty, 3, mu, mv, greys ? &mg : nullptr);
   }
 }
 
