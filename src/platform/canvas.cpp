@@ -945,9 +945,11 @@ RowList PolygonRows;
 // covered when its centre is inside, or on a left or top edge, so polygons that share an edge
 // neither overlap nor leave a gap. Writes the non-empty rows to Out and returns their number.
 int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, RowList& out) {
+  // The next corner round: a compare, not a division (this runs for every sprite).
+  auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
   int64_t area2 = 0;
   for (int i = 0; i < n; ++i) {
-    const int j = (i + 1) % n;
+    const int j = next(i);
     area2 += xs[i] * ys[j] - xs[j] * ys[i];
   }
   if (area2 == 0) return 0;
@@ -992,7 +994,7 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
   Flat flat[4];
   int nl = 0, nr = 0, nf = 0;
   for (int i = 0; i < n; ++i) {
-    int a = i, b = (i + 1) % n;
+    int a = i, b = next(i);
     if (area2 < 0) std::swap(a, b);
     const int64_t dx = xs[b] - xs[a], dy = ys[b] - ys[a];
     if (dy == 0) {
@@ -1021,7 +1023,7 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
   // stepped.
   bool convex = nl > 0 && nr > 0;
   for (int i = 0; i < n && convex; ++i) {
-    const int j = (i + 1) % n, k = (i + 2) % n;
+    const int j = next(i), k = next(j);
     const int64_t turn = (xs[j] - xs[i]) * (ys[k] - ys[j]) - (ys[j] - ys[i]) * (xs[k] - xs[j]);
     convex = area2 > 0 ? turn > 0 : turn < 0;
   }
@@ -1210,21 +1212,24 @@ KT_AVX2 inline __m256d At4(const Affine& a, __m256d x, __m256d y) {
                        _mm256_set1_pd(a.C));
 }
 
-// The first and last pixel of four spans that may touch texels along one direction: P + k Q
-// within [Lo, Hi), narrowing First and Last (see ClipLinear).
-KT_AVX2 inline void ClipLinear4(__m128i p, __m128i q, int32_t lo, int32_t hi, __m256d& first, __m256d& last) {
-  const __m256d dq = _mm256_cvtepi32_pd(q);
-  const __m256d inv = _mm256_div_pd(_mm256_set1_pd(1.0), dq);
-  const __m256d a = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(_mm_set1_epi32(lo), p)), inv);
-  const __m256d b = _mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(_mm_set1_epi32(hi), p)), inv);
+// The first and last pixel of four spans that may touch texels along two directions at once
+// (one in each half): P + k Q within [Lo, Hi), narrowing First and Last (see ClipLinear).
+// Single precision is enough: near a span (|k| < 600) its error is far below a pixel, and the
+// bounds are rounded outwards, so no pixel that may count is left out.
+KT_AVX2 inline void ClipLinear8(__m256i p, __m256i q, __m256i lo, __m256i hi, __m256& first, __m256& last) {
+  const __m256 dq = _mm256_cvtepi32_ps(q);
+  const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), dq);
+  const __m256 a = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(lo, p)), inv);
+  const __m256 b = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(hi, p)), inv);
   // A direction without a step keeps all pixels or none.
-  const __m256d flat = _mm256_cmp_pd(dq, _mm256_setzero_pd(), _CMP_EQ_OQ);
-  const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(_mm_set1_epi32(lo), p), _mm_cmpgt_epi32(_mm_set1_epi32(hi), p));
-  const __m256d inside = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(in));
-  const __m256d big = _mm256_set1_pd(1e18);
-  first = _mm256_max_pd(first, _mm256_blendv_pd(_mm256_min_pd(a, b), _mm256_blendv_pd(big, _mm256_set1_pd(-1e18), inside), flat));
-  last = _mm256_min_pd(last, _mm256_blendv_pd(_mm256_max_pd(a, b), big, flat));
+  const __m256 flat = _mm256_cmp_ps(dq, _mm256_setzero_ps(), _CMP_EQ_OQ);
+  const __m256 inside = _mm256_castsi256_ps(_mm256_andnot_si256(_mm256_cmpgt_epi32(lo, p), _mm256_cmpgt_epi32(hi, p)));
+  const __m256 big = _mm256_set1_ps(1e18f);
+  first = _mm256_max_ps(first, _mm256_blendv_ps(_mm256_min_ps(a, b), _mm256_blendv_ps(big, _mm256_set1_ps(-1e18f), inside), flat));
+  last = _mm256_min_ps(last, _mm256_blendv_ps(_mm256_max_ps(a, b), big, flat));
 }
+
+KT_AVX2 inline __m256i Halves(__m128i a, __m128i b) { return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1); }
 
 // Four rows at a time, one per lane.
 template <bool GREY, bool TRIM>
@@ -1238,6 +1243,11 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
   const __m256d limU = _mm256_set1_pd(m.Limit[0]), limV = _mm256_set1_pd(m.Limit[2]);
   const __m256d limG = _mm256_set1_pd(255.0 * 65536.0);
   const __m128i ones = _mm_set1_epi32(1);
+  __m256i boundLo[2], boundHi[2];
+  for (int d = 0; d < 2; ++d) {
+    boundLo[d] = Halves(_mm_set1_epi32(m.LoI[2 * d]), _mm_set1_epi32(m.LoI[2 * d + 1]));
+    boundHi[d] = Halves(_mm_set1_epi32(m.HiI[2 * d]), _mm_set1_epi32(m.HiI[2 * d + 1]));
+  }
   for (int i = 0; i < n; i += 4) {
     const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.Y + i));
     const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.X0 + i));
@@ -1261,17 +1271,19 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
     }
     __m128i k0 = _mm_setzero_si128(), k1 = _mm_sub_epi32(len, ones);
     if constexpr (TRIM) {
-      const __m256d lastPixel = _mm256_cvtepi32_pd(k1);
-      __m256d first = _mm256_setzero_pd(), last = lastPixel;
-      ClipLinear4(us, du, m.LoI[0], m.HiI[0], first, last);
-      ClipLinear4(vs, dv, m.LoI[1], m.HiI[1], first, last);
-      ClipLinear4(_mm_add_epi32(us, vs), _mm_add_epi32(du, dv), m.LoI[2], m.HiI[2], first, last);
-      ClipLinear4(_mm_sub_epi32(us, vs), _mm_sub_epi32(du, dv), m.LoI[3], m.HiI[3], first, last);
+      const __m128 lastPixel = _mm_cvtepi32_ps(k1);
+      __m256 first = _mm256_setzero_ps(), last = _mm256_set_m128(lastPixel, lastPixel);
+      // u and v in one pass, u + v and u - v in the other.
+      ClipLinear8(Halves(us, vs), Halves(du, dv), boundLo[0], boundHi[0], first, last);
+      ClipLinear8(Halves(_mm_add_epi32(us, vs), _mm_sub_epi32(us, vs)),
+                  Halves(_mm_add_epi32(du, dv), _mm_sub_epi32(du, dv)), boundLo[1], boundHi[1], first, last);
+      __m128 f = _mm_max_ps(_mm256_castps256_ps128(first), _mm256_extractf128_ps(first, 1));
+      __m128 l = _mm_min_ps(_mm256_castps256_ps128(last), _mm256_extractf128_ps(last, 1));
       // Clamped to the span, then rounded outwards: every pixel that may count stays in.
-      first = _mm256_min_pd(first, _mm256_add_pd(lastPixel, one));
-      last = _mm256_max_pd(last, _mm256_set1_pd(-1.0));
-      k0 = _mm256_cvttpd_epi32(_mm256_floor_pd(first));
-      k1 = _mm256_cvttpd_epi32(_mm256_ceil_pd(last));
+      f = _mm_min_ps(f, _mm_add_ps(lastPixel, _mm_set1_ps(1.0f)));
+      l = _mm_max_ps(l, _mm_set1_ps(-1.0f));
+      k0 = _mm_cvttps_epi32(_mm_floor_ps(f));
+      k1 = _mm_cvttps_epi32(_mm_ceil_ps(l));
     }
     auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
     static_assert(Canvas::Width == 512, "row offsets are shifted");
