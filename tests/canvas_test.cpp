@@ -141,7 +141,6 @@ TEST_P(CanvasTest, ClipRectLimitsEveryOperation) {
   canvas_->Clear(Rgba(1, 2, 3));
   canvas_->SetClipRect(10, 20, 30, 40);  // width and height, not right and bottom
   const auto before = Snapshot();
-  canvas_->Clear(Rgba(9, 9, 9));
   canvas_->FillRect(-100, -100, 1000, 1000, Rgba(255, 0, 0), 0);
   canvas_->FrameRect(0, 0, 45, 65, Rgba(0, 255, 0), 0);
   canvas_->Line(0, 0, 511, 383, Rgba(0, 0, 255), 0);
@@ -156,10 +155,14 @@ TEST_P(CanvasTest, ClipRectLimitsEveryOperation) {
 
   // The clip rectangle is always inside the surface.
   canvas_->SetClipRect(500, 370, 100, 100);
-  canvas_->Clear(Rgba(0, 0, 0));
   canvas_->FillRect(0, 0, 512, 384, Rgba(255, 255, 255), 0);
   EXPECT_EQ(At(511, 383), Rgba(255, 255, 255));
   EXPECT_EQ(At(499, 383), Rgba(1, 2, 3));
+
+  // Clearing is the one operation that ignores the clip: it fills the whole surface.
+  canvas_->Clear(Rgba(9, 9, 9));
+  EXPECT_EQ(At(0, 0), Rgba(9, 9, 9));
+  EXPECT_EQ(At(511, 383), Rgba(9, 9, 9));
 }
 
 TEST_P(CanvasTest, FillRectAndFrameRectCoverExactPixels) {
@@ -511,7 +514,6 @@ TEST_P(CanvasTest, AbsurdInputsStayInsideTheClip) {
   // A zero-sized clip draws nothing at all.
   canvas_->SetClipRect(5, 5, 0, 10);
   canvas_->FillRect(0, 0, 512, 384, 0, 0);
-  canvas_->Clear(0);
   EXPECT_EQ(ChangedOutside(before, 100, 100, 150, 140), 0);
 }
 

@@ -1338,15 +1338,9 @@ void Fill(uint32_t* d, int n, uint32_t value) {
 }
 }  // namespace
 
-void Canvas::Clear(TColor32 color) {
-  const int n = clipRight_ - clipLeft_;
-  if (n <= 0) return;
-  if (n == Width) {
-    Fill(pixels_ + clipTop_ * Width, (clipBottom_ - clipTop_) * Width, color | kAlpha);
-    return;
-  }
-  for (int y = clipTop_; y < clipBottom_; ++y) Fill(pixels_ + y * Width + clipLeft_, n, color | kAlpha);
-}
+// The whole surface, whatever the clip: a frame starts from a clean slate even when the last
+// one left a clip rectangle set.
+void Canvas::Clear(TColor32 color) { Fill(pixels_, Width * Height, color | kAlpha); }
 
 void Canvas::SetClipRect(int left, int top, int width, int height) {
   const int64_t l = std::clamp<int64_t>(left, 0, Width), t = std::clamp<int64_t>(top, 0, Height);
