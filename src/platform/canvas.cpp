@@ -1239,7 +1239,7 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
     rows.X0[i] = rows.X0[n - 1];
     rows.X1[i] = rows.X1[n - 1];
   }
-  const __m256d half = _mm256_set1_pd(0.5), one = _mm256_set1_pd(1.0);
+  const __m256d half = _mm256_set1_pd(0.5);
   const __m256d limU = _mm256_set1_pd(m.Limit[0]), limV = _mm256_set1_pd(m.Limit[2]);
   const __m256d limG = _mm256_set1_pd(255.0 * 65536.0);
   const __m128i ones = _mm_set1_epi32(1);
@@ -1256,8 +1256,13 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
     const __m256d yc = _mm256_add_pd(_mm256_cvtepi32_pd(y), half);
     const __m256d xa = _mm256_add_pd(_mm256_cvtepi32_pd(x0), half);
     const __m256d xb = _mm256_add_pd(_mm256_cvtepi32_pd(x1), half);
-    // 1 / (len - 1) as StepScale holds it; single pixels step by nothing either way.
-    const __m256d stepScale = _mm256_div_pd(one, _mm256_cvtepi32_pd(_mm_max_epi32(_mm_sub_epi32(len, ones), ones)));
+    // 1 / (len - 1) from StepScale (0 for single pixels, which step by nothing either way):
+    // four loads cost less than a division, which would hold up everything after it. Rows lie
+    // inside the clip, so 1 <= len <= 512.
+    alignas(16) int32_t lens[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lens), len);
+    const __m256d stepScale =
+        _mm256_setr_pd(StepScale[lens[0]], StepScale[lens[1]], StepScale[lens[2]], StepScale[lens[3]]);
     auto steps = [&](__m128i s, __m128i e) KT_AVX2_LAMBDA {
       return _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm_sub_epi32(e, s)), stepScale));
     };
