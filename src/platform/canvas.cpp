@@ -612,11 +612,35 @@ KT_AVX2 void ColumnsPackedAvx2(const uint32_t* vbuf, int k0, int n) {
   }
 }
 
-// Then the blend, as a loop of its own: the two short loops run faster than one long one.
+// Then the blend, as a loop of its own: for most effects the two short loops run faster than
+// one long one. Alpha blending with one load per group (the fog and nebula layers) goes faster
+// fused for whole groups, with no packing, storing and reloading between the passes.
 template <int FX, bool MOD, bool PERMUTE>
 KT_AVX2 void ColumnsAvx2(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m) {
-  ColumnsPackedAvx2<PERMUTE>(vbuf, k0, n);
-  CombineAvx2<FX, MOD>(d, SpanBuf, n, m);
+  int whole = 0;
+  if constexpr (PERMUTE && FX == fxBlend) {
+    const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
+    const ColumnTable& c = Columns;
+    whole = n & ~7;
+    for (int i = 0; i < whole; i += 8) {
+      const int k = k0 + i;
+      const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k));
+      const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k + 4));
+      const uint32_t* base = vbuf + c.GroupBase[k >> 3];
+      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.Rel + k));
+      const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
+      const __m256i right =
+          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
+      // The samples come out as BlendWide takes them: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
+      const __m256i sl = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), wl));
+      const __m256i sh = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), wh));
+      __m256i* dp = reinterpret_cast<__m256i*>(d + i);
+      _mm256_storeu_si256(dp, BlendWide<FX, MOD>(_mm256_loadu_si256(dp), sl, sh, mv));
+    }
+    if (whole == n) return;
+  }
+  ColumnsPackedAvx2<PERMUTE>(vbuf, k0 + whole, n - whole);
+  CombineAvx2<FX, MOD>(d + whole, SpanBuf, n - whole, m);
 }
 
 KT_AVX2 void FillAvx2(uint32_t* d, int n, uint32_t value) {
