@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "flight/craft.h"
 #include "flight/flight.h"
@@ -12,34 +11,19 @@
 #include "platform/rng.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
+#include "flight_fixture.h"
 
 namespace {
-
-// A flat landscape at y 300 with five places of kinds 0..4 at points 10, 30, 50, 70, 90.
-void FlatLevel() {
-  TLevel& L = CurrentLevel;
-  std::memset(&L, 0, sizeof L);
-  L.Gravity = 0.01f;
-  L.PointCount = 100;
-  for (int i = 0; i < kMaxPoints; ++i) L.Points[i] = TLevelPoint{32 * i, 300};
-  const int32_t places[5] = {10, 30, 50, 70, 90};
-  for (int k = 0; k < 5; ++k) {
-    L.PlaceIndex[k] = places[k];
-    L.PlaceKind[k] = static_cast<uint8_t>(k);
-  }
-  L.StartX = 400.0f;
-  L.StartY = 100.0f;
-  L.StartFuel = 1000.0f;
-  L.Temperature = 100;
-  L.BackgroundSpeed = 0.5f;
-}
 
 class FlightLanding : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
     RandomSeed(7);
-    FlatLevel();
+    // Some gravity, and the five places of kinds 0..4.
+    testsupport::FlatLevel();
+    CurrentLevel.Gravity = 0.01f;
+    for (int k = 0; k < 5; ++k) CurrentLevel.PlaceKind[k] = static_cast<uint8_t>(k);
     QuickGame = true;
     Options.Particles = 10;
     Craft.ShockAbsorbers = 4;

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <limits>
 
@@ -19,31 +18,19 @@
 #include "platform/sound.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
+#include "flight_fixture.h"
 #include "test_support.h"
 
 namespace {
-
-// A flat landscape at y 300, no gravity or wind, so the craft can be watched for many ticks.
-void CalmLevel() {
-  TLevel& L = CurrentLevel;
-  std::memset(&L, 0, sizeof L);
-  L.PointCount = 100;
-  for (int i = 0; i < kMaxPoints; ++i) L.Points[i] = TLevelPoint{32 * i, 300};
-  const int32_t places[5] = {10, 30, 50, 70, 90};
-  for (int k = 0; k < 5; ++k) L.PlaceIndex[k] = places[k];
-  L.StartX = 1000.0f;
-  L.StartY = 100.0f;
-  L.StartFuel = 1000.0f;
-  L.Temperature = 100;
-  L.BackgroundSpeed = 0.5f;
-}
 
 class FlightPhysics : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetProgramState();
     RandomSeed(11);
-    CalmLevel();
+    // Flat, no gravity or wind, so the craft can be watched for many ticks.
+    testsupport::FlatLevel();
+    CurrentLevel.StartX = 1000.0f;
     QuickGame = true;
     Options.Particles = 10;
     Craft.CoolingAggregates = 4;

@@ -1,7 +1,6 @@
 // The camera: world to screen mappings, the flight start, the per-tick step and the zoom choice.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <limits>
 
 #include "flight/craft.h"
@@ -12,6 +11,7 @@
 #include "platform/rng.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
+#include "flight_fixture.h"
 
 namespace {
 
@@ -20,15 +20,8 @@ class View : public ::testing::Test {
   void SetUp() override {
     ResetProgramState();
     RandomSeed(3);
-    TLevel& L = CurrentLevel;
-    std::memset(&L, 0, sizeof L);
-    L.PointCount = 100;
-    for (int i = 0; i < kMaxPoints; ++i) L.Points[i] = TLevelPoint{32 * i, 300};
-    const int32_t places[5] = {10, 30, 50, 70, 90};
-    for (int k = 0; k < 5; ++k) L.PlaceIndex[k] = places[k];
-    L.BackgroundSpeed = 0.5f;
-    L.StartFuel = 1000.0f;
-    L.StartY = 100.0f;
+    testsupport::FlatLevel();
+    CurrentLevel.Temperature = 0;
     QuickGame = true;
   }
   void StartAt(float x, float y) {
