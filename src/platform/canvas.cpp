@@ -13,6 +13,9 @@
 #include <immintrin.h>
 #define KT_AVX2 __attribute__((target("avx2")))
 #define KT_AVX2_LAMBDA __attribute__((target("avx2")))
+// For the sampling and blending steps of the kernels: called out of line they pass their vectors
+// through memory, and the compiler's size limits do not always see that.
+#define KT_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
 #else
 #define KT_X86 0
 #endif
@@ -390,10 +393,10 @@ KT_AVX2 inline __m256i ModVector(const uint32_t* m) {
   return _mm256_set1_epi64x(static_cast<int64_t>(k(0) | k(1) << 16 | k(2) << 32 | k(3) << 48));
 }
 
+// One row of N source pixels blended into D, with the modulation vector already made.
 template <int FX, bool MOD>
-KT_AVX2 void CombineAvx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* m) {
+KT_AVX2_INLINE void CombineRow(uint32_t* d, const uint32_t* s, int n, __m256i mv) {
   constexpr bool skip = SkipFor(FX) != skipNone;
-  const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
   int i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -412,29 +415,14 @@ KT_AVX2 void CombineAvx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* 
 }
 
 template <int FX, bool MOD>
+KT_AVX2 void CombineAvx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* m) {
+  CombineRow<FX, MOD>(d, s, n, MOD ? ModVector(m) : _mm256_setzero_si256());
+}
+
+template <int FX, bool MOD>
 KT_AVX2 void CopyRowsAvx2(const RowCopy* rows, int count, const uint32_t* m) {
-  constexpr bool skip = SkipFor(FX) != skipNone;
   const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
-  for (const RowCopy* r = rows; r != rows + count; ++r) {
-    const uint32_t* s = r->Src;
-    uint32_t* d = r->Dst;
-    const int n = r->N;
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-      const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-      if (skip && Passable<FX>(vs)) continue;
-      __m256i* dp = reinterpret_cast<__m256i*>(d + i);
-      const __m256i vd = FX == fxOpaque ? vs : _mm256_loadu_si256(dp);
-      _mm256_storeu_si256(dp, BlendEight<FX, MOD>(vd, vs, mv));
-    }
-    if (i < n) {
-      const __m256i mask = TailMask(n - i);
-      const __m256i vs = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
-      if (skip && Passable<FX>(vs)) continue;
-      const __m256i vd = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
-      _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, BlendEight<FX, MOD>(vd, vs, mv));
-    }
-  }
+  for (const RowCopy* r = rows; r != rows + count; ++r) CombineRow<FX, MOD>(r->Dst, r->Src, r->N, mv);
 }
 
 // Stores eight blended pixels at D, only the first N when N < 8.
@@ -471,7 +459,7 @@ KT_AVX2 inline __m256i BilinearPair(const uint8_t* quad, const int32_t* off, __m
 
 // Eight bilinear samples from the neighbourhood copy as 16-bit channels (pixels 0, 1, 4, 5 in
 // SL; 2, 3, 6, 7 in SH). U and V are already moved back half a texel; Idx from TexelIndex.
-KT_AVX2 inline void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, __m256i v,
+KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, __m256i v,
                                    __m256i& sl, __m256i& sh) {
   alignas(32) int32_t buf[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(buf), _mm256_slli_epi32(idx, 4));
@@ -1597,46 +1585,37 @@ void QuadTriangles(const Target& t, const Source& src, const int* xs, const int*
   if (!PrepareTexJob(src, fx, Mod{}, greys != nullptr, bilinear, job, kernel)) return;
   const double w = src.W, h = src.H;
   const double cu[4] = {0, w, w, 0}, cv[4] = {0, 0, h, h};
-  // A parallelogram whose grey levels change evenly across it (a ground column is one) has the
-  // same maps on both triangles: drawn as one polygon, each row is one span instead of two.
   int64_t qx[4], qy[4];
   for (int i = 0; i < 4; ++i) {
     qx[i] = ClampCoord(int64_t{xs[i]} * kSub);
     qy[i] = ClampCoord(int64_t{ys[i]} * kSub);
   }
-  if (qx[0] + qx[2] == qx[1] + qx[3] && qy[0] + qy[2] == qy[1] + qy[3] &&
-      (!greys || greys[0] + greys[2] == greys[1] + greys[3])) {
+  // The texture and grey maps through corners K; false when they lie in a line (no pixels).
+  Affine mu, mv, mg;
+  auto solve = [&](const int* k) {
     double px[3], py[3], u[3], v[3], g[3];
     for (int i = 0; i < 3; ++i) {
-      px[i] = static_cast<double>(qx[i]) / kSub;
-      py[i] = static_cast<double>(qy[i]) / kSub;
-      u[i] = cu[i];
-      v[i] = cv[i];
-      g[i] = greys ? greys[i] : 255.0;
-    }
-    Affine mu, mv, mg;
-    // Corners in a line cover no pixel either way.
-    if (!SolveAffine(px, py, u, mu) || !SolveAffine(px, py, v, mv)) return;
-    if (greys) SolveAffine(px, py, g, mg);
-    TexturedPolygon(t, src, job, kernel, qx, qy, 4, mu, mv, greys ? &mg : nullptr);
-    return;
-  }
-  static constexpr int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (const auto& k : tri) {
-    int64_t tx[3], ty[3];
-    double px[3], py[3], u[3], v[3], g[3];
-    for (int i = 0; i < 3; ++i) {
-      tx[i] = qx[k[i]];
-      ty[i] = qy[k[i]];
-      px[i] = static_cast<double>(tx[i]) / kSub;
-      py[i] = static_cast<double>(ty[i]) / kSub;
+      px[i] = static_cast<double>(qx[k[i]]) / kSub;
+      py[i] = static_cast<double>(qy[k[i]]) / kSub;
       u[i] = cu[k[i]];
       v[i] = cv[k[i]];
       g[i] = greys ? greys[k[i]] : 255.0;
     }
-    Affine mu, mv, mg;
-    if (!SolveAffine(px, py, u, mu) || !SolveAffine(px, py, v, mv)) continue;
+    if (!SolveAffine(px, py, u, mu) || !SolveAffine(px, py, v, mv)) return false;
     if (greys) SolveAffine(px, py, g, mg);
+    return true;
+  };
+  static constexpr int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+  // A parallelogram whose grey levels change evenly across it (a ground column is one) has the
+  // same maps on both triangles: drawn as one polygon, each row is one span instead of two.
+  if (qx[0] + qx[2] == qx[1] + qx[3] && qy[0] + qy[2] == qy[1] + qy[3] &&
+      (!greys || greys[0] + greys[2] == greys[1] + greys[3])) {
+    if (solve(tri[0])) TexturedPolygon(t, src, job, kernel, qx, qy, 4, mu, mv, greys ? &mg : nullptr);
+    return;
+  }
+  for (const auto& k : tri) {
+    if (!solve(k)) continue;
+    const int64_t tx[3] = {qx[k[0]], qx[k[1]], qx[k[2]]}, ty[3] = {qy[k[0]], qy[k[1]], qy[k[2]]};
     TexturedPolygon(t, src, job, kernel, tx, ty, 3, mu, mv, greys ? &mg : nullptr);
   }
 }
