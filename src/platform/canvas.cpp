@@ -1047,15 +1047,23 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
     };
     byTop(left, nl);
     byTop(right, nr);
+    // A horizontal edge of a strictly convex polygon lies at its top or bottom, so it can only
+    // take away the first or the last row, the ones whose centres may lie on it.
+    int64_t top = first, bottom = last;
+    if (nf > 0) {
+      if (killedByFlat(top)) ++top;
+      if (bottom >= top && killedByFlat(bottom)) --bottom;
+      if (top > bottom) return 0;
+    }
     int cl = 0, cr = 0;
-    while (cl + 1 < nl && first > left[cl].LastRow) ++cl;
-    while (cr + 1 < nr && first > right[cr].LastRow) ++cr;
-    left[cl].Start(first);
-    right[cr].Start(first);
+    while (cl + 1 < nl && top > left[cl].LastRow) ++cl;
+    while (cr + 1 < nr && top > right[cr].LastRow) ++cr;
+    left[cl].Start(top);
+    right[cr].Start(top);
     const int64_t cLeft = t.Cl, cRight = t.Cr - 1;
-    for (int64_t y = first; y <= last;) {
+    for (int64_t y = top; y <= bottom;) {
       // Rows up to the next corner on either side, with both bounds held in registers.
-      int64_t end = last;
+      int64_t end = bottom;
       if (cl + 1 < nl) end = std::min(end, left[cl].LastRow);
       if (cr + 1 < nr) end = std::min(end, right[cr].LastRow);
       int64_t lq = left[cl].Q, lr = left[cl].R;
@@ -1071,13 +1079,13 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
         out.Y[rows] = static_cast<int32_t>(y);
         out.X0[rows] = static_cast<int32_t>(lo);
         out.X1[rows] = static_cast<int32_t>(hi);
-        rows += lo <= hi && !(nf > 0 && killedByFlat(y));
+        rows += lo <= hi;
       }
       left[cl].Q = lq;
       left[cl].R = lr;
       right[cr].Q = rq;
       right[cr].R = rr;
-      if (y > last) break;
+      if (y > bottom) break;
       if (y > left[cl].LastRow && cl + 1 < nl) {
         while (cl + 1 < nl && y > left[cl].LastRow) ++cl;
         left[cl].Start(y);
@@ -1226,11 +1234,13 @@ KT_AVX2 inline __m256d At4(const Affine& a, __m256d x, __m256d y) {
 
 // The first and last pixel of four spans that may touch texels along two directions at once
 // (one in each half): P + k Q within [Lo, Hi), narrowing First and Last (see ClipLinear).
-// Single precision is enough: near a span (|k| < 600) its error is far below a pixel, and the
-// bounds are rounded outwards, so no pixel that may count is left out.
+// The bounds are rounded outwards, so any error below a pixel leaves no pixel that may count
+// out. The reciprocal estimate (relative error under 1/2700) with single precision keeps the
+// error under a quarter pixel where it matters (|k| < 600), and takes far less time than a
+// division, which would hold up every span after it.
 KT_AVX2 inline void ClipLinear8(__m256i p, __m256i q, __m256i lo, __m256i hi, __m256& first, __m256& last) {
   const __m256 dq = _mm256_cvtepi32_ps(q);
-  const __m256 inv = _mm256_div_ps(_mm256_set1_ps(1.0f), dq);
+  const __m256 inv = _mm256_rcp_ps(dq);
   const __m256 a = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(lo, p)), inv);
   const __m256 b = _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_sub_epi32(hi, p)), inv);
   // A direction without a step keeps all pixels or none.
@@ -1286,9 +1296,27 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
       gs = ToFixed4(At4(*m.Grey, xa, yc), limG);
       dg = steps(gs, ToFixed4(At4(*m.Grey, xb, yc), limG));
     }
-    __m128i k0 = _mm_setzero_si128(), k1 = _mm_sub_epi32(len, ones);
-    if constexpr (TRIM) {
-      const __m128 lastPixel = _mm_cvtepi32_ps(k1);
+    auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
+    static_assert(Canvas::Width == 512, "row offsets are shifted");
+    store(out.Off, _mm_add_epi32(_mm_slli_epi32(y, 9), x0));
+    store(out.N, len);
+    store(out.U, us);
+    store(out.V, vs);
+    store(out.G, gs);
+    store(out.Du, du);
+    store(out.Dv, dv);
+    store(out.Dg, dg);
+  }
+  if constexpr (TRIM) {
+    // A pass of its own: appended to the one above, each group would be one long chain of
+    // dependent steps, more than the processor can overlap with the next group.
+    for (int i = 0; i < n; i += 4) {
+      auto load = [&](const int32_t* from) KT_AVX2_LAMBDA {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(from + i));
+      };
+      auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
+      const __m128i us = load(out.U), vs = load(out.V), du = load(out.Du), dv = load(out.Dv);
+      const __m128 lastPixel = _mm_cvtepi32_ps(_mm_sub_epi32(load(out.N), ones));
       __m256 first = _mm256_setzero_ps(), last = _mm256_set_m128(lastPixel, lastPixel);
       // u and v in one pass, u + v and u - v in the other.
       ClipLinear8(Halves(us, vs), Halves(du, dv), boundLo[0], boundHi[0], first, last);
@@ -1299,19 +1327,14 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
       // Clamped to the span, then rounded outwards: every pixel that may count stays in.
       f = _mm_min_ps(f, _mm_add_ps(lastPixel, _mm_set1_ps(1.0f)));
       l = _mm_max_ps(l, _mm_set1_ps(-1.0f));
-      k0 = _mm_cvttps_epi32(_mm_floor_ps(f));
-      k1 = _mm_cvttps_epi32(_mm_ceil_ps(l));
+      const __m128i k0 = _mm_cvttps_epi32(_mm_floor_ps(f));
+      const __m128i k1 = _mm_cvttps_epi32(_mm_ceil_ps(l));
+      store(out.Off, _mm_add_epi32(load(out.Off), k0));
+      store(out.N, _mm_add_epi32(_mm_sub_epi32(k1, k0), ones));
+      store(out.U, _mm_add_epi32(us, _mm_mullo_epi32(k0, du)));
+      store(out.V, _mm_add_epi32(vs, _mm_mullo_epi32(k0, dv)));
+      if constexpr (GREY) store(out.G, _mm_add_epi32(load(out.G), _mm_mullo_epi32(k0, load(out.Dg))));
     }
-    auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
-    static_assert(Canvas::Width == 512, "row offsets are shifted");
-    store(out.Off, _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(y, 9), x0), k0));
-    store(out.N, _mm_add_epi32(_mm_sub_epi32(k1, k0), ones));
-    store(out.U, _mm_add_epi32(us, _mm_mullo_epi32(k0, du)));
-    store(out.V, _mm_add_epi32(vs, _mm_mullo_epi32(k0, dv)));
-    store(out.G, _mm_add_epi32(gs, _mm_mullo_epi32(k0, dg)));
-    store(out.Du, du);
-    store(out.Dv, dv);
-    store(out.Dg, dg);
   }
 }
 #endif
@@ -1480,6 +1503,30 @@ inline uint32_t BlendColourAt(uint32_t d, uint32_t c, uint32_t a) {
 }
 }  // namespace
 
+namespace {
+// Two pixels blended with the colour C at alphas A0 and A1, as BlendColourAt does each.
+inline void BlendColourTwo(uint32_t& d0, uint32_t& d1, uint32_t c, uint32_t a0, uint32_t a1) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i cc = _mm_set1_epi32(static_cast<int>(c));
+  const __m128i dd = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(d0)), _mm_cvtsi32_si128(static_cast<int>(d1)));
+  const __m128i cd = _mm_unpacklo_epi8(cc, dd);
+  auto mul = [&](__m128i x, uint32_t a) {
+    const __m128i w = _mm_set1_epi32(static_cast<int>(a | (255 - a) << 16));
+    const __m128i t = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(x, w), _mm_set1_epi16(128)), _mm_set1_epi16(257));
+    return _mm_madd_epi16(t, _mm_set1_epi16(1));
+  };
+  const __m128i sum = _mm_packs_epi32(mul(_mm_unpacklo_epi8(cd, zero), a0), mul(_mm_unpackhi_epi8(cd, zero), a1));
+  const __m128i r = _mm_or_si128(_mm_packus_epi16(sum, zero), _mm_set1_epi32(static_cast<int>(kAlpha)));
+  d0 = static_cast<uint32_t>(_mm_cvtsi128_si32(r));
+  d1 = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(r, 4)));
+#else
+  d0 = BlendColourAt(d0, c, a0);
+  d1 = BlendColourAt(d1, c, a1);
+#endif
+}
+}  // namespace
+
 void Canvas::WuLine(int x1, int y1, int x2, int y2, TColor32 color) {
   const uint32_t ca = color >> 24;
   if (ca == 0) return;
@@ -1511,31 +1558,50 @@ void Canvas::WuLine(int x1, int y1, int x2, int y2, TColor32 color) {
   if (m0 > m1) return;
   // The ideal line at M is AY + (M - AX) * DN / DM = AY + Q + Rem / DM; stepped exactly.
   int64_t q = FloorDiv((m0 - ax) * dn, dm), rem = (m0 - ax) * dn - q * dm;
+  // Coverage of the second pixel is the fractional distance of the ideal line from the first,
+  // F = floor((Rem * 510 + DM) / (2 DM)), held as F and its remainder and stepped exactly too:
+  // each step adds 510 DN to the numerator, and Rem wrapping by DM takes 510 DM = 255 * 2 DM
+  // off it (or puts it back).
   const int64_t den = 2 * dm;
-  const double inv = 1.0 / static_cast<double>(den);
+  int64_t f = FloorDiv(rem * 510 + dm, den), fr = rem * 510 + dm - f * den;
+  const int64_t fq = FloorDiv(510 * dn, den), fs = 510 * dn - fq * den;
+  // The two pixels of a step lie across the minor axis.
+  const int64_t klo = xMajor ? clipTop_ : clipLeft_, khi = (xMajor ? clipBottom_ : clipRight_) - 1;
+  const int64_t mStride = xMajor ? 1 : Width, kStride = xMajor ? Width : 1;
+  auto plotEach = [&](int64_t m, int64_t k, uint32_t fc) {
+    if (k >= klo && k <= khi && fc != 255) {
+      uint32_t& d = pixels_[m * mStride + k * kStride];
+      d = BlendColourAt(d, color, Mul255(ca, 255 - fc));
+    }
+    if (k + 1 >= klo && k + 1 <= khi && fc != 0) {
+      uint32_t& d = pixels_[m * mStride + (k + 1) * kStride];
+      d = BlendColourAt(d, color, Mul255(ca, fc));
+    }
+  };
   for (int64_t m = m0; m <= m1; ++m) {
-    // Coverage of the second pixel is the fractional distance of the ideal line from the first:
-    // (Rem * 510 + DM) / (2 DM), a quotient below 256 found through the reciprocal and corrected.
-    const int64_t num = rem * 510 + dm;
-    int64_t f = static_cast<int64_t>(static_cast<double>(num) * inv);
-    if ((f + 1) * den <= num) ++f;
-    else if (f * den > num) --f;
     const int64_t k = ay + q;
     const uint32_t fc = static_cast<uint32_t>(f);
-    if (xMajor) {
-      plot(m, k, 255 - fc);
-      plot(m, k + 1, fc);
+    if (k >= klo && k < khi && fc - 1 < 254) {  // the usual case: both pixels, both covered
+      const int64_t at = m * mStride + k * kStride;
+      BlendColourTwo(pixels_[at], pixels_[at + kStride], color, Mul255(ca, 255 - fc), Mul255(ca, fc));
     } else {
-      plot(k, m, 255 - fc);
-      plot(k + 1, m, fc);
+      plotEach(m, k, fc);
     }
     rem += dn;
+    f += fq;
+    fr += fs;
+    if (fr >= den) {
+      fr -= den;
+      ++f;
+    }
     if (rem >= dm) {
       rem -= dm;
       ++q;
+      f -= 255;
     } else if (rem < 0) {
       rem += dm;
       --q;
+      f += 255;
     }
   }
 }
