@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -468,6 +469,46 @@ TEST_P(CanvasTest, WuLineBlendsPartialPixelsWhereLineDoesNot) {
   EXPECT_EQ(steep, 101);
   canvas_->Line(5, 5, 5, 5, white, 0);
   EXPECT_EQ(At(5, 5), white);
+}
+
+// The coverage of each step, worked out on its own from the ideal line, for lines long enough
+// to reach full coverage, steep and shallow, rising and falling, starting off screen.
+TEST_P(CanvasTest, WuLineCoverageFollowsTheIdealLine) {
+  struct Ends {
+    int x1, y1, x2, y2;
+  };
+  const Ends lines[] = {{-300, 10, 511, 370}, {0, 300, 600, 20}, {20, 5, 40, 380},
+                        {500, 380, 480, -50}, {5, 200, 506, 201}, {100, 100, 300, 100}};
+  for (const Ends& l : lines) {
+    canvas_->Clear(0);
+    canvas_->WuLine(l.x1, l.y1, l.x2, l.y2, Rgba(255, 255, 255));
+    std::vector<int> want(512 * 384, 0);
+    const bool xMajor = std::abs(l.x2 - l.x1) >= std::abs(l.y2 - l.y1);
+    int64_t am = xMajor ? l.x1 : l.y1, an = xMajor ? l.y1 : l.x1;
+    int64_t bm = xMajor ? l.x2 : l.y2, bn = xMajor ? l.y2 : l.x2;
+    if (am > bm) {
+      std::swap(am, bm);
+      std::swap(an, bn);
+    }
+    const int64_t dm = bm - am, dn = bn - an;
+    for (int64_t m = am; m <= bm; ++m) {
+      const int64_t t = (m - am) * dn;
+      const int64_t q = t >= 0 ? t / dm : -((-t + dm - 1) / dm);
+      const int64_t f = ((t - q * dm) * 510 + dm) / (2 * dm);
+      for (const auto& [k, cover] : {std::pair{an + q, 255 - f}, std::pair{an + q + 1, f}}) {
+        const int64_t x = xMajor ? m : k, y = xMajor ? k : m;
+        if (x >= 0 && x < 512 && y >= 0 && y < 384) want[y * 512 + x] = static_cast<int>(cover);
+      }
+    }
+    int wrong = 0, full = 0;
+    for (int y = 0; y < 384; ++y)
+      for (int x = 0; x < 512; ++x) {
+        wrong += R(At(x, y)) != want[y * 512 + x];
+        full += want[y * 512 + x] == 255;
+      }
+    EXPECT_EQ(wrong, 0) << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2;
+    EXPECT_GT(full, 0);
+  }
 }
 
 TEST_P(CanvasTest, PlotPointsDrawsAtMost256) {
