@@ -222,11 +222,15 @@ struct ColumnTable {
   alignas(32) int32_t Offset[Canvas::Width + 16];   // left column of each pixel, from First
   alignas(32) uint64_t Weight[Canvas::Width + 16];  // bytes 64 - wx, wx repeated four times
   // Per group of eight pixels: the weights in the order the vector code pairs them
-  // (0 1 4 5 2 3 6 7), the lowest column, and each pixel's column from that one (at most 6, so
-  // that one load of eight columns from the lowest, and one from the next, hold all it reads).
-  alignas(32) uint64_t GroupWeight[Canvas::Width + 16];
-  alignas(32) int32_t Rel[Canvas::Width + 16];
-  int32_t GroupBase[Canvas::Width / 8 + 2];
+  // (0 1 4 5 2 3 6 7), each pixel's column from the group's lowest (at most 6, so that one load
+  // of eight columns from the lowest, and one from the next, hold all it reads), and the lowest.
+  // One record a group, so that the vector loop reads it all through one pointer.
+  struct alignas(32) Group {
+    uint64_t Weight[8];
+    int32_t Rel[8];
+    int32_t Base;
+  };
+  Group Groups[Canvas::Width / 8 + 3];
 };
 ColumnTable Columns;
 // Rows blended for the second pass; vector reads may run up to eight columns past the widest pattern.
@@ -577,15 +581,16 @@ KT_AVX2 void ColumnsPackedAvx2(const uint32_t* vbuf, int k0, int n) {
   const ColumnTable& c = Columns;
   const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4,
                                          1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-  for (int i = 0; i < n; i += 8) {
+  const ColumnTable::Group* g = c.Groups + (k0 >> 3);
+  for (int i = 0; i < n; i += 8, ++g) {
     const int k = k0 + i;
-    const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k));
-    const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k + 4));
+    const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight));
+    const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4));
     __m256i sl, sh;
     if constexpr (PERMUTE) {
       // The right-hand columns are the same picks from one column further on.
-      const uint32_t* base = vbuf + c.GroupBase[k >> 3];
-      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.Rel + k));
+      const uint32_t* base = vbuf + g->Base;
+      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Rel));
       const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
       const __m256i right =
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
@@ -608,21 +613,21 @@ KT_AVX2 void ColumnsAvx2(uint32_t* d, const uint32_t* vbuf, int k0, int n, const
   int whole = 0;
   if constexpr (PERMUTE && FX == fxBlend) {
     const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
-    const ColumnTable& c = Columns;
     whole = n & ~7;
-    for (int i = 0; i < whole; i += 8) {
-      const int k = k0 + i;
-      const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k));
-      const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.GroupWeight + k + 4));
-      const uint32_t* base = vbuf + c.GroupBase[k >> 3];
-      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(c.Rel + k));
+    // Pointers stepped by hand: indexed addresses would cost the loop extra micro-operations.
+    const ColumnTable::Group* g = Columns.Groups + (k0 >> 3);
+    __m256i* dp = reinterpret_cast<__m256i*>(d);
+    for (const __m256i* end = dp + whole / 8; dp != end; ++dp, ++g) {
+      const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight));
+      const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4));
+      const uint32_t* base = vbuf + g->Base;
+      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Rel));
       const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
       const __m256i right =
           _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
       // The samples come out as BlendWide takes them: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
       const __m256i sl = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), wl));
       const __m256i sh = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), wh));
-      __m256i* dp = reinterpret_cast<__m256i*>(d + i);
       _mm256_storeu_si256(dp, BlendWide<FX, MOD>(_mm256_loadu_si256(dp), sl, sh, mv));
     }
     if (whole == n) return;
@@ -748,13 +753,14 @@ bool SetupColumns(int32_t u, int32_t du, int n) {
   static constexpr int order[8] = {0, 1, 4, 5, 2, 3, 6, 7};
   for (int g = 0; g < padded; g += 8) {
     int32_t lo = c.Offset[g], hi = c.Offset[g];
+    ColumnTable::Group& group = c.Groups[g >> 3];
     for (int k = 0; k < 8; ++k) {
       lo = std::min(lo, c.Offset[g + k]);
       hi = std::max(hi, c.Offset[g + k]);
-      c.GroupWeight[g + k] = c.Weight[g + order[k]];
+      group.Weight[k] = c.Weight[g + order[k]];
     }
-    c.GroupBase[g >> 3] = lo;
-    for (int k = 0; k < 8; ++k) c.Rel[g + k] = c.Offset[g + k] - lo;
+    group.Base = lo;
+    for (int k = 0; k < 8; ++k) group.Rel[k] = c.Offset[g + k] - lo;
     if (hi - lo > 6) c.Permute = false;
   }
   return true;
