@@ -473,7 +473,8 @@ KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, 
   const __m256i six = _mm256_set1_epi32(63), c64 = _mm256_set1_epi32(64);
   const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(u, 10), six);
   const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(v, 10), six);
-  // Bytes (64 - wx, wx) twice per lane; words (64 - wy, wy).
+  // Bytes (64 - wx, wx) twice per lane; words (64 - wy, wy). Made with shifts rather than byte
+  // shuffles, whose patterns would be more loads in a loop already short of load slots.
   const __m256i px = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), c64);
   const __m256i bx = _mm256_or_si256(px, _mm256_slli_epi32(px, 16));
   const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
@@ -492,6 +493,8 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
   const int32_t half = BILINEAR ? 0x8000 : 0;
   const __m256i strideMul = _mm256_set1_epi32((j.Stride << 16) | 1);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const uint8_t* const quad = j.Quad;
+  const uint32_t* const base = j.Base;
   for (int k = 0; k < count; ++k) {
     const int n = spans.N[k];
     if (n <= 0) continue;
@@ -506,37 +509,41 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
       sg = _mm256_slli_epi32(vdg, 3);
     }
     uint32_t* d = px + spans.Off[k];
-    for (int i = 0; i < n; i += 8) {
+    // One group of eight pixels; Tail when fewer are left.
+    auto group = [&](int i, bool tail) KT_AVX2_LAMBDA __attribute__((always_inline)) {
       __m256i idx = TexelIndex(vu, vv, strideMul);
       // Lanes past the end sample where the first one does, inside the pattern.
-      if (n - i < 8) idx = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, zero), idx, TailMask(n - i));
+      if (tail) idx = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, zero), idx, TailMask(n - i));
       __m256i sl, sh;
       if constexpr (BILINEAR) {
-        SampleBilinear(j.Quad, idx, vu, vv, sl, sh);
+        SampleBilinear(quad, idx, vu, vv, sl, sh);
       } else {
         // Plain loads: vector gathers are slow on many processors.
         alignas(32) int32_t buf[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(buf), idx);
         const int32_t* at = buf;
         asm("" : "+r"(at));
-        const uint32_t* b = j.Base;
-        const __m256i vs = _mm256_setr_epi32(b[at[0]], b[at[1]], b[at[2]], b[at[3]], b[at[4]], b[at[5]], b[at[6]], b[at[7]]);
+        const __m256i vs = _mm256_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]],
+                                             base[at[5]], base[at[6]], base[at[7]]);
         sl = _mm256_unpacklo_epi8(vs, zero);
         sh = _mm256_unpackhi_epi8(vs, zero);
       }
       vu = _mm256_add_epi32(vu, su);
       vv = _mm256_add_epi32(vv, sv);
       if constexpr (SHADED) {
-        const __m256i k = _mm256_srli_epi32(vg, 16);
+        const __m256i g = _mm256_srli_epi32(vg, 16);
         vg = _mm256_add_epi32(vg, sg);
         const __m256i c255 = _mm256_set1_epi16(255);
-        const __m256i k2 = _mm256_or_si256(k, _mm256_slli_epi32(k, 16));
-        sl = Mul255v(sl, _mm256_blend_epi16(_mm256_unpacklo_epi32(k2, k2), c255, 0x88));
-        sh = Mul255v(sh, _mm256_blend_epi16(_mm256_unpackhi_epi32(k2, k2), c255, 0x88));
+        const __m256i g2 = _mm256_or_si256(g, _mm256_slli_epi32(g, 16));
+        sl = Mul255v(sl, _mm256_blend_epi16(_mm256_unpacklo_epi32(g2, g2), c255, 0x88));
+        sh = Mul255v(sh, _mm256_blend_epi16(_mm256_unpackhi_epi32(g2, g2), c255, 0x88));
       }
-      if (skip && PassableWide<FX>(sl, sh)) continue;
-      StoreWide<FX, MOD>(d + i, n - i, sl, sh, mv);
-    }
+      if (skip && PassableWide<FX>(sl, sh)) return;
+      StoreWide<FX, MOD>(d + i, tail ? n - i : 8, sl, sh, mv);
+    };
+    int i = 0;
+    for (; i + 8 <= n; i += 8) group(i, false);
+    if (i < n) group(i, true);
   }
 }
 
@@ -545,15 +552,18 @@ KT_AVX2 inline __m256i Round6(__m256i x) { return _mm256_mulhrs_epi16(x, _mm256_
 
 KT_AVX2 void BlendRowsAvx2(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
   const __m256i w = _mm256_set1_epi16(static_cast<int16_t>((64 - wy) | wy << 8));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r0 + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r1 + i));
-    const __m256i lo = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w));
-    const __m256i hi = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
+  const int whole = n & ~7;
+  // Pointers stepped by hand: indexed addresses would cost the loop extra micro-operations.
+  const __m256i* a = reinterpret_cast<const __m256i*>(r0);
+  const __m256i* b = reinterpret_cast<const __m256i*>(r1);
+  for (__m256i *o = reinterpret_cast<__m256i*>(out), *end = o + whole / 8; o != end; ++o, ++a, ++b) {
+    asm("" : "+r"(b));  // kept a pointer of its own, not an index from A
+    const __m256i va = _mm256_loadu_si256(a), vb = _mm256_loadu_si256(b);
+    const __m256i lo = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(va, vb), w));
+    const __m256i hi = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(va, vb), w));
+    _mm256_storeu_si256(o, _mm256_packus_epi16(lo, hi));
   }
-  if (i < n) {
+  if (const int i = whole; i < n) {
     const __m256i mask = TailMask(n - i);
     const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(r0 + i), mask);
     const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(r1 + i), mask);
