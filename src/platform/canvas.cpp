@@ -1517,9 +1517,7 @@ inline uint32_t BlendColourAt(uint32_t d, uint32_t c, uint32_t a) {
          (Mul255(Ch(c, 16), a) + Mul255(Ch(d, 16), ia)) << 16 | kAlpha;
 #endif
 }
-}  // namespace
 
-namespace {
 // Two pixels blended with the colour C at alphas A0 and A1, as BlendColourAt does each.
 inline void BlendColourTwo(uint32_t& d0, uint32_t& d1, uint32_t c, uint32_t a0, uint32_t a1) {
 #if defined(__SSE2__)
