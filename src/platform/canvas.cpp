@@ -584,6 +584,21 @@ KT_AVX2 inline __m256i ColumnPairs(const uint32_t* vbuf, int a, int b, int c, in
   return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
+// The eight samples of one group of the column table whose columns lie within eight of the
+// lowest, as 16-bit channels the way BlendWide takes them (pixels 0, 1, 4, 5 and 2, 3, 6, 7):
+// the right-hand columns are the same picks from one column further on.
+KT_AVX2_INLINE void GroupSamples(const ColumnTable::Group* g, const uint32_t* vbuf, __m256i& sl, __m256i& sh) {
+  const uint32_t* base = vbuf + g->Base;
+  const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Rel));
+  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
+  const __m256i right =
+      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
+  sl = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right),
+                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight))));
+  sh = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right),
+                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4))));
+}
+
 // The second pass, eight pixels at a time into whole groups of SpanBuf; K0 is a multiple of
 // eight. With PERMUTE each group's columns come from one load of eight, picked per pixel.
 template <bool PERMUTE>
@@ -593,25 +608,17 @@ KT_AVX2 void ColumnsPackedAvx2(const uint32_t* vbuf, int k0, int n) {
                                          1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
   const ColumnTable::Group* g = c.Groups + (k0 >> 3);
   for (int i = 0; i < n; i += 8, ++g) {
-    const int k = k0 + i;
-    const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight));
-    const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4));
     __m256i sl, sh;
     if constexpr (PERMUTE) {
-      // The right-hand columns are the same picks from one column further on.
-      const uint32_t* base = vbuf + g->Base;
-      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Rel));
-      const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
-      const __m256i right =
-          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
-      sl = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), wl);
-      sh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), wh);
+      GroupSamples(g, vbuf, sl, sh);
     } else {
-      const int32_t* o = c.Offset + k;
-      sl = _mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[0], o[1], o[4], o[5]), order), wl);
-      sh = _mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[2], o[3], o[6], o[7]), order), wh);
+      const int32_t* o = c.Offset + k0 + i;
+      const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight));
+      const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4));
+      sl = Round6(_mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[0], o[1], o[4], o[5]), order), wl));
+      sh = Round6(_mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[2], o[3], o[6], o[7]), order), wh));
     }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(SpanBuf + i), _mm256_packus_epi16(Round6(sl), Round6(sh)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(SpanBuf + i), _mm256_packus_epi16(sl, sh));
   }
 }
 
@@ -628,16 +635,8 @@ KT_AVX2 void ColumnsAvx2(uint32_t* d, const uint32_t* vbuf, int k0, int n, const
     const ColumnTable::Group* g = Columns.Groups + (k0 >> 3);
     __m256i* dp = reinterpret_cast<__m256i*>(d);
     for (const __m256i* end = dp + whole / 8; dp != end; ++dp, ++g) {
-      const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight));
-      const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4));
-      const uint32_t* base = vbuf + g->Base;
-      const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Rel));
-      const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
-      const __m256i right =
-          _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
-      // The samples come out as BlendWide takes them: pixels 0, 1, 4, 5 and 2, 3, 6, 7.
-      const __m256i sl = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right), wl));
-      const __m256i sh = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right), wh));
+      __m256i sl, sh;
+      GroupSamples(g, vbuf, sl, sh);
       _mm256_storeu_si256(dp, BlendWide<FX, MOD>(_mm256_loadu_si256(dp), sl, sh, mv));
     }
     if (whole == n) return;
