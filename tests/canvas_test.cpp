@@ -682,6 +682,51 @@ TEST(CanvasPaths, ModulationAgreesForEveryFactor) {
   EXPECT_TRUE(scalar == vector);
 }
 
+// Polygon rows worked out several at a time must cover exactly the pixels of row-by-row
+// stepping: slivers narrower than a pixel (rows without a pixel centre between rows with one),
+// tiny turned sprites, edges that leave the clip at the sides, and corners a million pixels off
+// screen, where the bounds' numbers are largest.
+TEST(CanvasPaths, PolygonRowsAgreeForSliversAndFarCorners) {
+  if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";
+  std::vector<uint32_t> px(6 * 5, 0xFFFFFFFFu);
+  ImageHandle img = CreateImage(6, 5, 1, px.data(), fmtARGB8888);
+  auto frame = [&](bool simd) {
+    SetCanvasSimd(simd);
+    auto c = std::make_unique<Canvas>();
+    c->Clear(0);
+    c->SetFiltering(false);
+    uint32_t colour = 0x01;
+    auto quad = [&](int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+      c->FillQuad(x1, y1, x2, y2, x3, y3, x4, y4, colour, fxAdd);
+      colour = colour * 3 + 1;
+    };
+    for (int i = 0; i < 12; ++i) {
+      quad(10 + i * 40, 5, 11 + i * 40, 5, 30 + i * 37, 380, 30 + i * 37, 380);  // narrowing to a point
+      quad(i * 45, 20, 3 + i * 45, 20, 500 - i * 40, 25 + i, 497 - i * 40, 25 + i);  // nearly flat
+    }
+    quad(-2000000000, 5, 2000000000, 7, 2000000000, 300, -2000000000, 200);
+    quad(250, -2000000000, 260, -2000000000, 270, 2000000000, 240, 2000000000);
+    quad(-1000000, -1000000, 1000000, 120, 1000000, 121, -1000000, -999999);
+    c->SetClipRect(37, 41, 300, 200);
+    for (int i = 0; i < 256; i += 7) {
+      c->DrawImageRotated(img, 20 + i * 2, 40 + (i * 13) % 220, i, 1 + i % 40, 0, fxAdd);
+      c->DrawImageRotated(img, 30 + (i * 7) % 300, 100 + i / 2, i, 2000 + i * 20, 0, fxAdd);
+    }
+    c->SetClipRect(0, 0, Canvas::Width, Canvas::Height);
+    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
+  };
+  const auto scalar = frame(false), vector = frame(true);
+  SetCanvasSimd(true);
+  FreeImage(img);
+  int differ = 0, drawn = 0;
+  for (size_t i = 0; i < scalar.size(); ++i) {
+    differ += scalar[i] != vector[i];
+    drawn += (scalar[i] & 0xFFFFFFu) != 0;
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(drawn, 20000);
+}
+
 // The vector paths must give exactly the pixels of the plain code, for every kind of draw.
 TEST(CanvasPaths, VectorAndScalarDrawIdenticalPixels) {
   if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";

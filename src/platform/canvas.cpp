@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -968,6 +969,103 @@ struct RowList {
 };
 RowList PolygonRows;
 
+// One sloped edge of a polygon. Left edges bound a row's span from below, right edges from
+// above; each bound is floor(N / D) with remainder R, stepped row by row.
+struct PolyEdge {
+  static constexpr int64_t S = kSub, H = kSub / 2;
+  int64_t Px, Py, Dx, Dy;
+  int64_t Q, R, D, Sq, Sr;
+  int64_t FirstRow, LastRow;  // rows whose centres lie within the edge's height
+  // The bound at row Y: for a left edge the first pixel right of the edge, for a right edge
+  // the first pixel past it.
+  void Start(int64_t y) {
+    const int64_t yc = y * S + H;
+    const int64_t ady = Dy < 0 ? -Dy : Dy;
+    const int64_t num = Dy < 0 ? -Dx * (yc - Py) + ady * Px - H * ady : Dx * (yc - Py) + Dy * Px - H * Dy;
+    const int64_t step = Dy < 0 ? -Dx * S : Dx * S;
+    D = S * ady;
+    Q = FloorDiv(num, D);
+    R = num - Q * D;
+    Sq = FloorDiv(step, D);
+    Sr = step - Sq * D;
+  }
+  int64_t Bound() const { return Q + (R != 0); }
+  void Advance() { StepBound(Q, R, Sq, Sr, D); }
+};
+
+// The rows of one stretch of a convex polygon, Y .. End, between the left edge L and the right
+// edge R as started at row Y, inside columns CLeft .. CRight; appended to Out from Rows on.
+// Returns the new number of rows. Edges are left as they were.
+int StretchRowsScalar(int64_t y, int64_t end, const PolyEdge& l, const PolyEdge& r, int64_t cLeft,
+                      int64_t cRight, RowList& out, int rows) {
+  // Both bounds held in registers.
+  int64_t lq = l.Q, lr = l.R, rq = r.Q, rr = r.R;
+  const int64_t ld = l.D, lsq = l.Sq, lsr = l.Sr, rd = r.D, rsq = r.Sq, rsr = r.Sr;
+  for (; y <= end; ++y) {
+    const int64_t lo = std::max(cLeft, lq + (lr != 0));
+    const int64_t hi = std::min(cRight, rq + (rr != 0) - 1);
+    StepBound(lq, lr, lsq, lsr, ld);
+    StepBound(rq, rr, rsq, rsr, rd);
+    // Written whatever it is, kept only when the row is not empty.
+    out.Y[rows] = static_cast<int32_t>(y);
+    out.X0[rows] = static_cast<int32_t>(lo);
+    out.X1[rows] = static_cast<int32_t>(hi);
+    rows += lo <= hi;
+  }
+  return rows;
+}
+
+#if KT_X86
+// The same four rows at a time. Row Y + K's bound is Q + K SQ + ceil((R + K SR) / D): every term
+// is an integer far below 2^53 (coordinates are clamped, so |Q| < 2^48, |SQ| <= 2^25, D <= 2^29
+// and R + K SR < 400 D), so doubles hold them exactly. The quotient is correctly rounded and a
+// fraction that is not whole lies at least 1 / D from the next whole number, far more than the
+// rounding can move it, so its ceiling is exact.
+KT_AVX2 int StretchRowsAvx2(int64_t y, int64_t end, const PolyEdge& l, const PolyEdge& r, int64_t cLeft,
+                            int64_t cRight, RowList& out, int rows) {
+  auto d = [](int64_t v) { return static_cast<double>(v); };
+  const __m256d lq = _mm256_set1_pd(d(l.Q)), lr = _mm256_set1_pd(d(l.R)), lsq = _mm256_set1_pd(d(l.Sq));
+  const __m256d lsr = _mm256_set1_pd(d(l.Sr)), ld = _mm256_set1_pd(d(l.D));
+  const __m256d rq = _mm256_set1_pd(d(r.Q - 1)), rr = _mm256_set1_pd(d(r.R)), rsq = _mm256_set1_pd(d(r.Sq));
+  const __m256d rsr = _mm256_set1_pd(d(r.Sr)), rd = _mm256_set1_pd(d(r.D));
+  const __m256d cl = _mm256_set1_pd(d(cLeft)), cr = _mm256_set1_pd(d(cRight));
+  const int64_t count = end - y + 1;
+  const __m256d last = _mm256_set1_pd(d(count - 1));
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  __m256d k = _mm256_setr_pd(0, 1, 2, 3);
+  for (int64_t k0 = 0; k0 < count; k0 += 4, k = _mm256_add_pd(k, _mm256_set1_pd(4))) {
+    const __m256d fl = _mm256_ceil_pd(_mm256_div_pd(_mm256_add_pd(lr, _mm256_mul_pd(k, lsr)), ld));
+    const __m256d fr = _mm256_ceil_pd(_mm256_div_pd(_mm256_add_pd(rr, _mm256_mul_pd(k, rsr)), rd));
+    const __m256d lo = _mm256_max_pd(cl, _mm256_add_pd(_mm256_add_pd(lq, _mm256_mul_pd(k, lsq)), fl));
+    const __m256d hi = _mm256_min_pd(cr, _mm256_add_pd(_mm256_add_pd(rq, _mm256_mul_pd(k, rsq)), fr));
+    const int keep = _mm256_movemask_pd(_mm256_and_pd(_mm256_cmp_pd(lo, hi, _CMP_LE_OQ),
+                                                      _mm256_cmp_pd(k, last, _CMP_LE_OQ)));
+    if (keep == 0) continue;
+    // Kept rows lie inside the clip, so they convert exactly; the others are not counted.
+    const __m128i ys = _mm_add_epi32(_mm_set1_epi32(static_cast<int32_t>(y + k0)), lane);
+    const __m128i x0 = _mm256_cvttpd_epi32(lo), x1 = _mm256_cvttpd_epi32(hi);
+    if ((keep & (keep + 1)) == 0) {  // the first one to four: stored as they are
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Y + rows), ys);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.X0 + rows), x0);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out.X1 + rows), x1);
+      rows += std::popcount(static_cast<unsigned>(keep));
+    } else {
+      alignas(16) int32_t ya[4], x0a[4], x1a[4];
+      _mm_store_si128(reinterpret_cast<__m128i*>(ya), ys);
+      _mm_store_si128(reinterpret_cast<__m128i*>(x0a), x0);
+      _mm_store_si128(reinterpret_cast<__m128i*>(x1a), x1);
+      for (int i = 0; i < 4; ++i) {
+        if (!(keep >> i & 1)) continue;
+        out.Y[rows] = ya[i];
+        out.X0[rows] = x0a[i];
+        out.X1[rows++] = x1a[i];
+      }
+    }
+  }
+  return rows;
+}
+#endif
+
 // Rows of a convex polygon (corners in 1/16 pixel, either winding) inside the clip. A pixel is
 // covered when its centre is inside, or on a left or top edge, so polygons that share an edge
 // neither overlap nor leave a gap. Writes the non-empty rows to Out and returns their number.
@@ -991,29 +1089,8 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
   const int64_t last = std::min<int64_t>(t.Cb - 1, (ymax - H) >> 4);
   if (first > last) return 0;
 
-  // Left edges bound the span from below, right edges from above; a horizontal edge decides
-  // whole rows (a top edge includes its row, a bottom edge does not). Each sloped edge's bound
-  // is floor(N / D) with remainder R, stepped row by row.
-  struct Edge {
-    int64_t Px, Py, Dx, Dy;
-    int64_t Q, R, D, Sq, Sr;
-    int64_t FirstRow, LastRow;  // rows whose centres lie within the edge's height
-    // The bound at row Y: for a left edge the first pixel right of the edge, for a right edge
-    // the first pixel past it.
-    void Start(int64_t y) {
-      const int64_t yc = y * S + H;
-      const int64_t ady = Dy < 0 ? -Dy : Dy;
-      const int64_t num = Dy < 0 ? -Dx * (yc - Py) + ady * Px - H * ady : Dx * (yc - Py) + Dy * Px - H * Dy;
-      const int64_t step = Dy < 0 ? -Dx * S : Dx * S;
-      D = S * ady;
-      Q = FloorDiv(num, D);
-      R = num - Q * D;
-      Sq = FloorDiv(step, D);
-      Sr = step - Sq * D;
-    }
-    int64_t Bound() const { return Q + (R != 0); }
-    void Advance() { StepBound(Q, R, Sq, Sr, D); }
-  };
+  // A horizontal edge decides whole rows (a top edge includes its row, a bottom edge does not).
+  using Edge = PolyEdge;
   struct Flat {
     int64_t Dx, Py;
   };
@@ -1076,39 +1153,23 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
     left[cl].Start(top);
     right[cr].Start(top);
     const int64_t cLeft = t.Cl, cRight = t.Cr - 1;
+    auto stretch = StretchRowsScalar;
+#if KT_X86
+    if (UseAvx2) stretch = StretchRowsAvx2;
+#endif
     for (int64_t y = top; y <= bottom;) {
-      // Rows up to the next corner on either side, with both bounds held in registers.
+      // Rows up to the next corner on either side.
       int64_t end = bottom;
       if (cl + 1 < nl) end = std::min(end, left[cl].LastRow);
       if (cr + 1 < nr) end = std::min(end, right[cr].LastRow);
-      int64_t lq = left[cl].Q, lr = left[cl].R;
-      const int64_t ld = left[cl].D, lsq = left[cl].Sq, lsr = left[cl].Sr;
-      int64_t rq = right[cr].Q, rr = right[cr].R;
-      const int64_t rd = right[cr].D, rsq = right[cr].Sq, rsr = right[cr].Sr;
-      for (; y <= end; ++y) {
-        const int64_t lo = std::max(cLeft, lq + (lr != 0));
-        const int64_t hi = std::min(cRight, rq + (rr != 0) - 1);
-        StepBound(lq, lr, lsq, lsr, ld);
-        StepBound(rq, rr, rsq, rsr, rd);
-        // Written whatever it is, kept only when the row is not empty.
-        out.Y[rows] = static_cast<int32_t>(y);
-        out.X0[rows] = static_cast<int32_t>(lo);
-        out.X1[rows] = static_cast<int32_t>(hi);
-        rows += lo <= hi;
-      }
-      left[cl].Q = lq;
-      left[cl].R = lr;
-      right[cr].Q = rq;
-      right[cr].R = rr;
+      rows = stretch(y, end, left[cl], right[cr], cLeft, cRight, out, rows);
+      y = end + 1;
       if (y > bottom) break;
-      if (y > left[cl].LastRow && cl + 1 < nl) {
-        while (cl + 1 < nl && y > left[cl].LastRow) ++cl;
-        left[cl].Start(y);
-      }
-      if (y > right[cr].LastRow && cr + 1 < nr) {
-        while (cr + 1 < nr && y > right[cr].LastRow) ++cr;
-        right[cr].Start(y);
-      }
+      // Past the corner: the next edge on that side, and the other side's edge started again.
+      while (cl + 1 < nl && y > left[cl].LastRow) ++cl;
+      while (cr + 1 < nr && y > right[cr].LastRow) ++cr;
+      left[cl].Start(y);
+      right[cr].Start(y);
     }
     return rows;
   }
