@@ -991,6 +991,14 @@ struct PolyEdge {
   }
   int64_t Bound() const { return Q + (R != 0); }
   void Advance() { StepBound(Q, R, Sq, Sr, D); }
+  // K rows on at once (K < 400): R + K SR is exact in a double and its quotient by D cannot be
+  // rounded across a whole number (see StretchRowsAvx2), so the floor is exact.
+  void Skip(int64_t k) {
+    const int64_t t = R + k * Sr;
+    const auto f = static_cast<int64_t>(std::floor(static_cast<double>(t) / static_cast<double>(D)));
+    Q += k * Sq + f;
+    R = t - f * D;
+  }
 };
 
 // The rows of one stretch of a convex polygon, Y .. End, between the left edge L and the right
@@ -1163,13 +1171,20 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
       if (cl + 1 < nl) end = std::min(end, left[cl].LastRow);
       if (cr + 1 < nr) end = std::min(end, right[cr].LastRow);
       rows = stretch(y, end, left[cl], right[cr], cLeft, cRight, out, rows);
+      const int64_t done = end + 1 - y;
       y = end + 1;
       if (y > bottom) break;
-      // Past the corner: the next edge on that side, and the other side's edge started again.
-      while (cl + 1 < nl && y > left[cl].LastRow) ++cl;
-      while (cr + 1 < nr && y > right[cr].LastRow) ++cr;
-      left[cl].Start(y);
-      right[cr].Start(y);
+      // Past the corner: the next edge on the side that turns; the other side's moves on.
+      auto turn = [y, done](Edge* e, int count, int& c) {
+        if (c + 1 < count && y > e[c].LastRow) {
+          while (c + 1 < count && y > e[c].LastRow) ++c;
+          e[c].Start(y);
+        } else {
+          e[c].Skip(done);
+        }
+      };
+      turn(left, nl, cl);
+      turn(right, nr, cr);
     }
     return rows;
   }
