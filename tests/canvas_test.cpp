@@ -727,6 +727,31 @@ TEST(CanvasPaths, PolygonRowsAgreeForSliversAndFarCorners) {
   EXPECT_GT(drawn, 20000);
 }
 
+// Filtered turned drawing of a pattern too wide for the vector code's 16-bit row factor (rows
+// of more than 2047 texels) must still sample the right texels.
+TEST(CanvasPaths, VeryWidePatternsFilterLikeThePlainCode) {
+  if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";
+  constexpr int w = 2400, h = 6;
+  std::vector<uint32_t> px(w * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) px[y * w + x] = Rgba(x & 255, (x >> 3) & 255, y * 40, 255);
+  ImageHandle img = CreateImage(w, h, 1, px.data(), fmtARGB8888);
+  auto frame = [&](bool simd) {
+    SetCanvasSimd(simd);
+    auto c = std::make_unique<Canvas>();
+    c->Clear(0);
+    c->SetFiltering(true);
+    c->DrawImageRotated(img, 256, 100, 3, 60, 0, fxOpaque);
+    c->DrawImageRotated(img, 256, 250, 250, 230, 0, fxBlend);
+    c->TextureQuad(img, 0, 300, 511, 310, 511, 380, 0, 370, 0, fxOpaque);
+    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
+  };
+  const auto scalar = frame(false), vector = frame(true);
+  SetCanvasSimd(true);
+  FreeImage(img);
+  EXPECT_TRUE(scalar == vector);
+}
+
 // The vector paths must give exactly the pixels of the plain code, for every kind of draw.
 TEST(CanvasPaths, VectorAndScalarDrawIdenticalPixels) {
   if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";

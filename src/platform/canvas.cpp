@@ -445,7 +445,8 @@ KT_AVX2 inline void StoreWide(uint32_t* d, int n, __m256i sl, __m256i sh, __m256
   }
 }
 
-// Texel indices of eight samples: x + y * stride from the integer parts of U and V.
+// Texel indices of eight samples: x + y * stride from the integer parts of U and V, times the
+// factor in StrideMul's low words (which holds stride times it in its high words).
 KT_AVX2 inline __m256i TexelIndex(__m256i u, __m256i v, __m256i strideMul) {
   return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srai_epi32(u, 16), v, 0xAA), strideMul);
 }
@@ -463,11 +464,12 @@ KT_AVX2 inline __m256i BilinearPair(const uint8_t* quad, const int32_t* off, __m
 }
 
 // Eight bilinear samples from the neighbourhood copy as 16-bit channels (pixels 0, 1, 4, 5 in
-// SL; 2, 3, 6, 7 in SH). U and V are already moved back half a texel; Idx from TexelIndex.
+// SL; 2, 3, 6, 7 in SH). U and V are already moved back half a texel; Idx is in bytes of the copy
+// (16 a texel), from TexelIndex.
 KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, __m256i v,
                                    __m256i& sl, __m256i& sh) {
   alignas(32) int32_t buf[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(buf), _mm256_slli_epi32(idx, 4));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(buf), idx);
   // Read back from memory: cheaper than taking the lanes out one by one.
   const int32_t* off = buf;
   asm("" : "+r"(off));
@@ -492,7 +494,10 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
   const __m256i zero = _mm256_setzero_si256();
   const __m256i mv = MOD ? ModVector(j.M) : zero;
   const int32_t half = BILINEAR ? 0x8000 : 0;
-  const __m256i strideMul = _mm256_set1_epi32((j.Stride << 16) | 1);
+  // Filtered samples read the neighbourhood copy, 16 bytes a texel: the multiply-add gives their
+  // offsets in bytes at once (PrepareTexJob keeps rows too long for that on the plain code).
+  constexpr int unit = BILINEAR ? 16 : 1;
+  const __m256i strideMul = _mm256_set1_epi32((j.Stride * unit) << 16 | unit);
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const uint8_t* const quad = j.Quad;
   const uint32_t* const base = j.Base;
@@ -861,7 +866,8 @@ bool PrepareTexJob(const Source& src, int fx, const Mod& mod, bool shaded, bool 
     if (bilinear) {
       const uint32_t* all = GetNeighbourhoods(src.Handle, src.Premul);
       job.Quad = all ? reinterpret_cast<const uint8_t*>(all + src.QuadOffset) : nullptr;
-      vector = job.Quad != nullptr;
+      // A row of the copy in bytes must fit the 16-bit factor of TexelIndex.
+      vector = job.Quad != nullptr && src.Stride * 16 <= INT16_MAX;
     }
   }
 #endif
