@@ -1104,11 +1104,10 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
   if (first > last) return 0;
 
   // A horizontal edge decides whole rows (a top edge includes its row, a bottom edge does not).
-  using Edge = PolyEdge;
   struct Flat {
     int64_t Dx, Py;
   };
-  Edge left[4], right[4];
+  PolyEdge left[4], right[4];
   Flat flat[4];
   int nl = 0, nr = 0, nf = 0;
   for (int i = 0; i < n; ++i) {
@@ -1119,7 +1118,7 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
       flat[nf++] = {dx, ys[a]};
       continue;
     }
-    Edge& e = dy < 0 ? left[nl++] : right[nr++];
+    PolyEdge& e = dy < 0 ? left[nl++] : right[nr++];
     e.Px = xs[a];
     e.Py = ys[a];
     e.Dx = dx;
@@ -1147,7 +1146,7 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
   }
   if (convex) {
     // At most four edges a side: sorted by insertion.
-    auto byTop = [](Edge* e, int count) {
+    auto byTop = [](PolyEdge* e, int count) {
       for (int i = 1; i < count; ++i)
         for (int j = i; j > 0 && e[j].FirstRow < e[j - 1].FirstRow; --j) std::swap(e[j], e[j - 1]);
     };
@@ -1181,7 +1180,7 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
       y = end + 1;
       if (y > bottom) break;
       // Past the corner: the next edge on the side that turns; the other side's moves on.
-      auto turn = [y, done](Edge* e, int count, int& c) {
+      auto turn = [y, done](PolyEdge* e, int count, int& c) {
         if (c + 1 < count && y > e[c].LastRow) {
           while (c + 1 < count && y > e[c].LastRow) ++c;
           e[c].Start(y);
