@@ -537,12 +537,16 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
       vu = _mm256_add_epi32(vu, su);
       vv = _mm256_add_epi32(vv, sv);
       if constexpr (SHADED) {
-        const __m256i g = _mm256_srli_epi32(vg, 16);
+        // Each pixel's grey level (byte 2 of its lane, byte 3 being zero) in its three colour
+        // words, 255 in the alpha word, in the pixel order of SL and SH.
+        const __m256i greyLo = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3, 2,
+                                                3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1);
+        const __m256i greyHi = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 10,
+                                                11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+        const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000ll);
+        sl = Mul255v(sl, _mm256_or_si256(_mm256_shuffle_epi8(vg, greyLo), alpha));
+        sh = Mul255v(sh, _mm256_or_si256(_mm256_shuffle_epi8(vg, greyHi), alpha));
         vg = _mm256_add_epi32(vg, sg);
-        const __m256i c255 = _mm256_set1_epi16(255);
-        const __m256i g2 = _mm256_or_si256(g, _mm256_slli_epi32(g, 16));
-        sl = Mul255v(sl, _mm256_blend_epi16(_mm256_unpacklo_epi32(g2, g2), c255, 0x88));
-        sh = Mul255v(sh, _mm256_blend_epi16(_mm256_unpackhi_epi32(g2, g2), c255, 0x88));
       }
       if (skip && PassableWide<FX>(sl, sh)) return;
       StoreWide<FX, MOD>(d + i, tail ? n - i : 8, sl, sh, mv);
