@@ -452,15 +452,22 @@ KT_AVX2 inline __m256i TexelIndex(__m256i u, __m256i v, __m256i strideMul) {
 }
 
 // Two bilinear samples, pixel K in the low half and K + 4 in the high half: one load gives a
-// pixel's four texels already paired per channel, so two multiply-adds blend them.
+// pixel's four texels already paired per channel, so two multiply-adds blend them. The sums S
+// (at most 255 * 64 * 64) come out as S >> 5, which fits 16 bits; see FinishBilinear.
 template <int K>
 KT_AVX2 inline __m256i BilinearPair(const uint8_t* quad, const int32_t* off, __m256i wx, __m256i wy) {
   const __m256i q = _mm256_inserti128_si256(
       _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[K]))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[K + 4])), 1);
   const __m256i h = _mm256_maddubs_epi16(q, _mm256_shuffle_epi32(wx, K * 0x55));
-  return _mm256_srai_epi32(
-      _mm256_add_epi32(_mm256_madd_epi16(h, _mm256_shuffle_epi32(wy, K * 0x55)), _mm256_set1_epi32(2048)), 12);
+  return _mm256_srli_epi32(_mm256_madd_epi16(h, _mm256_shuffle_epi32(wy, K * 0x55)), 5);
+}
+
+// (S + 2048) >> 12, the rounded sample, from two pairs of S >> 5: ((S >> 5) + 64) >> 7 is the
+// same number (the bits dropped first cannot carry into the result), and a rounding multiply
+// by 256 gives it for 16-bit lanes.
+KT_AVX2 inline __m256i FinishBilinear(__m256i a, __m256i b) {
+  return _mm256_mulhrs_epi16(_mm256_packs_epi32(a, b), _mm256_set1_epi16(256));
 }
 
 // Eight bilinear samples from the neighbourhood copy as 16-bit channels (pixels 0, 1, 4, 5 in
@@ -483,8 +490,8 @@ KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, 
   const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
   const __m256i r0 = BilinearPair<0>(quad, off, bx, by), r1 = BilinearPair<1>(quad, off, bx, by);
   const __m256i r2 = BilinearPair<2>(quad, off, bx, by), r3 = BilinearPair<3>(quad, off, bx, by);
-  sl = _mm256_packs_epi32(r0, r1);
-  sh = _mm256_packs_epi32(r2, r3);
+  sl = FinishBilinear(r0, r1);
+  sh = FinishBilinear(r2, r3);
 }
 
 template <int FX, bool MOD, bool SHADED, bool BILINEAR>
