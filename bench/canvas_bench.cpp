@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_stats.h"
 #include "platform/canvas.h"
 #include "platform/images.h"
 
@@ -348,8 +349,6 @@ void BM_LayersSdl(benchmark::State& state) {
 }
 
 constexpr int kRepetitions = 9;
-// The fastest repetition as well: on a shared machine it shows the speed without the neighbours.
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
 BENCHMARK(BM_Clear)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FlightFrame)->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Fastest);

@@ -1,12 +1,11 @@
 // Benchmark of the flight scene: the heaviest flight frame, and its layers measured apart.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <vector>
 
+#include "bench_stats.h"
 #include "campaign/campaign.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
@@ -200,10 +199,6 @@ void BM_Layer(benchmark::State& state) {
 
 }  // namespace
 
-namespace {
-// The fastest repetition as well: on a shared machine it shows the speed without the neighbours.
-double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
-}  // namespace
 BENCHMARK(BM_RenderFlightHeaviest)->Unit(benchmark::kMicrosecond)->Repetitions(9)
     ->ReportAggregatesOnly(true)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_RenderFlightWithout)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);

@@ -655,6 +655,21 @@ TEST_P(CanvasTest, FixedSceneKeepsItsChecksum) {
   EXPECT_EQ(GoldenSceneHash(GetParam()), 0xd9ee91182955cc15ull);
 }
 
+// The pixels one drawing leaves on a fresh canvas, drawn first by the plain code and then by
+// the vector code (which stays switched on afterwards).
+template <typename Draw>
+std::pair<std::vector<uint32_t>, std::vector<uint32_t>> PlainAndVector(Draw draw) {
+  auto pixels = [&](bool simd) {
+    SetCanvasSimd(simd);
+    auto c = std::make_unique<Canvas>();
+    draw(*c);
+    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
+  };
+  auto scalar = pixels(false);
+  auto vector = pixels(true);
+  return {std::move(scalar), std::move(vector)};
+}
+
 // Colour modulation by every channel factor 0..255 (each next to a different one, so no draw is
 // left unmodulated), straight and premultiplied, plain and scaled: vector and plain code agree.
 TEST(CanvasPaths, ModulationAgreesForEveryFactor) {
@@ -663,21 +678,16 @@ TEST(CanvasPaths, ModulationAgreesForEveryFactor) {
   std::vector<uint32_t> px(32 * 4);
   for (uint32_t& p : px) p = rng();
   ImageHandle img = CreateImage(32, 4, 1, px.data(), fmtARGB8888);
-  auto draw = [&](bool simd) {
-    SetCanvasSimd(simd);
-    auto c = std::make_unique<Canvas>();
-    c->Clear(0x445566);
+  const auto [scalar, vector] = PlainAndVector([&](Canvas& c) {
+    c.Clear(0x445566);
     for (int m = 0; m < 256; ++m) {
       const uint32_t color = Rgba(m, 255 - m, (m * 7) & 255, m);
       const int x = (m % 16) * 32, y = (m / 16) * 24;
-      c->DrawImageColored(img, x, y, color, 0, fxBlend | fxColorAlpha);
-      c->DrawImageColored(img, x, y + 4, color, 0, fxAdd);
-      c->DrawImageScaledColored(img, x, y + 8, 384, color, 0, fxBlend);
+      c.DrawImageColored(img, x, y, color, 0, fxBlend | fxColorAlpha);
+      c.DrawImageColored(img, x, y + 4, color, 0, fxAdd);
+      c.DrawImageScaledColored(img, x, y + 8, 384, color, 0, fxBlend);
     }
-    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
-  };
-  const auto scalar = draw(false), vector = draw(true);
-  SetCanvasSimd(true);
+  });
   FreeImage(img);
   EXPECT_TRUE(scalar == vector);
 }
@@ -690,14 +700,12 @@ TEST(CanvasPaths, PolygonRowsAgreeForSliversAndFarCorners) {
   if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";
   std::vector<uint32_t> px(6 * 5, 0xFFFFFFFFu);
   ImageHandle img = CreateImage(6, 5, 1, px.data(), fmtARGB8888);
-  auto frame = [&](bool simd) {
-    SetCanvasSimd(simd);
-    auto c = std::make_unique<Canvas>();
-    c->Clear(0);
-    c->SetFiltering(false);
+  const auto [scalar, vector] = PlainAndVector([&](Canvas& c) {
+    c.Clear(0);
+    c.SetFiltering(false);
     uint32_t colour = 0x01;
     auto quad = [&](int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
-      c->FillQuad(x1, y1, x2, y2, x3, y3, x4, y4, colour, fxAdd);
+      c.FillQuad(x1, y1, x2, y2, x3, y3, x4, y4, colour, fxAdd);
       colour = colour * 3 + 1;
     };
     for (int i = 0; i < 12; ++i) {
@@ -707,16 +715,13 @@ TEST(CanvasPaths, PolygonRowsAgreeForSliversAndFarCorners) {
     quad(-2000000000, 5, 2000000000, 7, 2000000000, 300, -2000000000, 200);
     quad(250, -2000000000, 260, -2000000000, 270, 2000000000, 240, 2000000000);
     quad(-1000000, -1000000, 1000000, 120, 1000000, 121, -1000000, -999999);
-    c->SetClipRect(37, 41, 300, 200);
+    c.SetClipRect(37, 41, 300, 200);
     for (int i = 0; i < 256; i += 7) {
-      c->DrawImageRotated(img, 20 + i * 2, 40 + (i * 13) % 220, i, 1 + i % 40, 0, fxAdd);
-      c->DrawImageRotated(img, 30 + (i * 7) % 300, 100 + i / 2, i, 2000 + i * 20, 0, fxAdd);
+      c.DrawImageRotated(img, 20 + i * 2, 40 + (i * 13) % 220, i, 1 + i % 40, 0, fxAdd);
+      c.DrawImageRotated(img, 30 + (i * 7) % 300, 100 + i / 2, i, 2000 + i * 20, 0, fxAdd);
     }
-    c->SetClipRect(0, 0, Canvas::Width, Canvas::Height);
-    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
-  };
-  const auto scalar = frame(false), vector = frame(true);
-  SetCanvasSimd(true);
+    c.SetClipRect(0, 0, Canvas::Width, Canvas::Height);
+  });
   FreeImage(img);
   int differ = 0, drawn = 0;
   for (size_t i = 0; i < scalar.size(); ++i) {
@@ -736,18 +741,13 @@ TEST(CanvasPaths, VeryWidePatternsFilterLikeThePlainCode) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) px[y * w + x] = Rgba(x & 255, (x >> 3) & 255, y * 40, 255);
   ImageHandle img = CreateImage(w, h, 1, px.data(), fmtARGB8888);
-  auto frame = [&](bool simd) {
-    SetCanvasSimd(simd);
-    auto c = std::make_unique<Canvas>();
-    c->Clear(0);
-    c->SetFiltering(true);
-    c->DrawImageRotated(img, 256, 100, 3, 60, 0, fxOpaque);
-    c->DrawImageRotated(img, 256, 250, 250, 230, 0, fxBlend);
-    c->TextureQuad(img, 0, 300, 511, 310, 511, 380, 0, 370, 0, fxOpaque);
-    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
-  };
-  const auto scalar = frame(false), vector = frame(true);
-  SetCanvasSimd(true);
+  const auto [scalar, vector] = PlainAndVector([&](Canvas& c) {
+    c.Clear(0);
+    c.SetFiltering(true);
+    c.DrawImageRotated(img, 256, 100, 3, 60, 0, fxOpaque);
+    c.DrawImageRotated(img, 256, 250, 250, 230, 0, fxBlend);
+    c.TextureQuad(img, 0, 300, 511, 310, 511, 380, 0, 370, 0, fxOpaque);
+  });
   FreeImage(img);
   EXPECT_TRUE(scalar == vector);
 }
@@ -759,28 +759,23 @@ TEST(CanvasPaths, VectorAndScalarDrawIdenticalPixels) {
   std::vector<uint32_t> px(37 * 23 * 2);
   for (uint32_t& p : px) p = (rng() % 4 == 0) ? 0 : rng();
   ImageHandle img = CreateImage(37, 23, 2, px.data(), fmtARGB8888);
-  auto frame = [&](bool simd) {
-    SetCanvasSimd(simd);
-    auto c = std::make_unique<Canvas>();
+  const auto [scalar, vector] = PlainAndVector([&](Canvas& c) {
     std::mt19937 r(7);
-    c->Clear(0x335577);
+    c.Clear(0x335577);
     for (int i = 0; i < 300; ++i) {
       const int x = static_cast<int>(r() % 600) - 40, y = static_cast<int>(r() % 460) - 40;
       const int effect = static_cast<int>(r() % 10) | static_cast<int>(r() % 8) << 8;
       const uint32_t color = r();
-      c->SetFiltering(r() % 2);
+      c.SetFiltering(r() % 2);
       switch (i % 5) {
-        case 0: c->DrawImageRotatedColored(img, x, y, r() % 256, 100 + r() % 700, color, i, effect); break;
-        case 1: c->DrawImageScaledColored(img, x, y, 64 + r() % 900, color, i, effect); break;
-        case 2: c->ShadedTextureQuad(img, x, y, x + 40, y - 7, x + 45, y + 90, x - 3, y + 80, r(), r(), r(), r(), i, effect); break;
-        case 3: c->FillQuad(x, y, x + 70, y + 3, x + 60, y + 50, x, y + 40, color, effect); break;
-        default: c->DrawImageColored(img, x, y, color, i, effect); break;
+        case 0: c.DrawImageRotatedColored(img, x, y, r() % 256, 100 + r() % 700, color, i, effect); break;
+        case 1: c.DrawImageScaledColored(img, x, y, 64 + r() % 900, color, i, effect); break;
+        case 2: c.ShadedTextureQuad(img, x, y, x + 40, y - 7, x + 45, y + 90, x - 3, y + 80, r(), r(), r(), r(), i, effect); break;
+        case 3: c.FillQuad(x, y, x + 70, y + 3, x + 60, y + 50, x, y + 40, color, effect); break;
+        default: c.DrawImageColored(img, x, y, color, i, effect); break;
       }
     }
-    return std::vector<uint32_t>(c->Pixels(), c->Pixels() + Canvas::Width * Canvas::Height);
-  };
-  const auto scalar = frame(false), vector = frame(true);
-  SetCanvasSimd(true);
+  });
   FreeImage(img);
   int differ = 0;
   for (size_t i = 0; i < scalar.size(); ++i) differ += scalar[i] != vector[i];

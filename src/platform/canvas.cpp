@@ -1360,6 +1360,10 @@ KT_AVX2 inline void ClipLinear8(__m256i p, __m256i q, __m256i lo, __m256i hi, __
 
 KT_AVX2 inline __m256i Halves(__m128i a, __m128i b) { return _mm256_inserti128_si256(_mm256_castsi128_si256(a), b, 1); }
 
+// Four rows of a span or row field (aligned: the fields are, and rows go in fours).
+KT_AVX2 inline __m128i Load4(const int32_t* from) { return _mm_load_si128(reinterpret_cast<const __m128i*>(from)); }
+KT_AVX2 inline void Store4(int32_t* to, __m128i v) { _mm_store_si128(reinterpret_cast<__m128i*>(to), v); }
+
 // Four rows at a time, one per lane.
 template <bool GREY, bool TRIM>
 KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out) {
@@ -1378,9 +1382,9 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
     boundHi[d] = Halves(_mm_set1_epi32(m.HiI[2 * d]), _mm_set1_epi32(m.HiI[2 * d + 1]));
   }
   for (int i = 0; i < n; i += 4) {
-    const __m128i y = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.Y + i));
-    const __m128i x0 = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.X0 + i));
-    const __m128i x1 = _mm_load_si128(reinterpret_cast<const __m128i*>(rows.X1 + i));
+    const __m128i y = Load4(rows.Y + i);
+    const __m128i x0 = Load4(rows.X0 + i);
+    const __m128i x1 = Load4(rows.X1 + i);
     const __m128i len = _mm_add_epi32(_mm_sub_epi32(x1, x0), ones);
     const __m256d yc = _mm256_add_pd(_mm256_cvtepi32_pd(y), half);
     const __m256d xa = _mm256_add_pd(_mm256_cvtepi32_pd(x0), half);
@@ -1403,27 +1407,22 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
       gs = ToFixed4(At4(*m.Grey, xa, yc), limG);
       dg = steps(gs, ToFixed4(At4(*m.Grey, xb, yc), limG));
     }
-    auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
     static_assert(Canvas::Width == 512, "row offsets are shifted");
-    store(out.Off, _mm_add_epi32(_mm_slli_epi32(y, 9), x0));
-    store(out.N, len);
-    store(out.U, us);
-    store(out.V, vs);
-    store(out.G, gs);
-    store(out.Du, du);
-    store(out.Dv, dv);
-    store(out.Dg, dg);
+    Store4(out.Off + i, _mm_add_epi32(_mm_slli_epi32(y, 9), x0));
+    Store4(out.N + i, len);
+    Store4(out.U + i, us);
+    Store4(out.V + i, vs);
+    Store4(out.G + i, gs);
+    Store4(out.Du + i, du);
+    Store4(out.Dv + i, dv);
+    Store4(out.Dg + i, dg);
   }
   if constexpr (TRIM) {
     // A pass of its own: appended to the one above, each group would be one long chain of
     // dependent steps, more than the processor can overlap with the next group.
     for (int i = 0; i < n; i += 4) {
-      auto load = [&](const int32_t* from) KT_AVX2_LAMBDA {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(from + i));
-      };
-      auto store = [&](int32_t* to, __m128i v) KT_AVX2_LAMBDA { _mm_store_si128(reinterpret_cast<__m128i*>(to + i), v); };
-      const __m128i us = load(out.U), vs = load(out.V), du = load(out.Du), dv = load(out.Dv);
-      const __m128 lastPixel = _mm_cvtepi32_ps(_mm_sub_epi32(load(out.N), ones));
+      const __m128i us = Load4(out.U + i), vs = Load4(out.V + i), du = Load4(out.Du + i), dv = Load4(out.Dv + i);
+      const __m128 lastPixel = _mm_cvtepi32_ps(_mm_sub_epi32(Load4(out.N + i), ones));
       __m256 first = _mm256_setzero_ps(), last = _mm256_set_m128(lastPixel, lastPixel);
       // u and v in one pass, u + v and u - v in the other.
       ClipLinear8(Halves(us, vs), Halves(du, dv), boundLo[0], boundHi[0], first, last);
@@ -1436,11 +1435,11 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
       l = _mm_max_ps(l, _mm_set1_ps(-1.0f));
       const __m128i k0 = _mm_cvttps_epi32(_mm_floor_ps(f));
       const __m128i k1 = _mm_cvttps_epi32(_mm_ceil_ps(l));
-      store(out.Off, _mm_add_epi32(load(out.Off), k0));
-      store(out.N, _mm_add_epi32(_mm_sub_epi32(k1, k0), ones));
-      store(out.U, _mm_add_epi32(us, _mm_mullo_epi32(k0, du)));
-      store(out.V, _mm_add_epi32(vs, _mm_mullo_epi32(k0, dv)));
-      if constexpr (GREY) store(out.G, _mm_add_epi32(load(out.G), _mm_mullo_epi32(k0, load(out.Dg))));
+      Store4(out.Off + i, _mm_add_epi32(Load4(out.Off + i), k0));
+      Store4(out.N + i, _mm_add_epi32(_mm_sub_epi32(k1, k0), ones));
+      Store4(out.U + i, _mm_add_epi32(us, _mm_mullo_epi32(k0, du)));
+      Store4(out.V + i, _mm_add_epi32(vs, _mm_mullo_epi32(k0, dv)));
+      if constexpr (GREY) Store4(out.G + i, _mm_add_epi32(Load4(out.G + i), _mm_mullo_epi32(k0, Load4(out.Dg + i))));
     }
   }
 }
