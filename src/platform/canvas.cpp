@@ -1843,31 +1843,43 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
     // Natural size: an exact copy of the texels, whatever the filtering.
     const int sx = static_cast<int>(x0 - x);
     int count = 0;
-    for (int64_t py = y0; py < y1; ++py) {
-      int sy = static_cast<int>(py - y);
+    if (!mirror) {
+      // The common case (text, panels) on its own: rows stepped by pointer, nothing decided per row.
+      const int step = flip ? -src.Stride : src.Stride;
+      int sy = static_cast<int>(y0 - y);
       if (flip) sy = src.H - 1 - sy;
-      // Pixels A .. B of the clipped row; only those showing texels that count.
-      int a = 0, b = n - 1;
+      const uint32_t* row = src.Base + static_cast<ptrdiff_t>(sy) * src.Stride + sx;
+      uint32_t* dst = t.Row(static_cast<int>(y0)) + x0;
+      const int rows = static_cast<int>(y1 - y0);
       if (src.Rows) {
-        const int c0 = src.Rows[2 * sy], c1 = src.Rows[2 * sy + 1];
-        if (c0 > c1) continue;
-        if (mirror) {
+        // Pixels A .. B of the clipped row: only those showing texels that count (none when
+        // the row has none, its first column then being past its last).
+        const int16_t* extent = src.Rows + 2 * sy;
+        const ptrdiff_t extentStep = flip ? -2 : 2;
+        for (int i = 0; i < rows; ++i, row += step, dst += Canvas::Width, extent += extentStep) {
+          const int a = std::max(0, extent[0] - sx), b = std::min(n - 1, extent[1] - sx);
+          if (a <= b) Copies[count++] = {dst + a, row + a, b - a + 1};
+        }
+      } else {
+        for (int i = 0; i < rows; ++i, row += step, dst += Canvas::Width) Copies[count++] = {dst, row, n};
+      }
+    } else {
+      for (int64_t py = y0; py < y1; ++py) {
+        int sy = static_cast<int>(py - y);
+        if (flip) sy = src.H - 1 - sy;
+        // Pixels A .. B of the clipped row; only those showing texels that count.
+        int a = 0, b = n - 1;
+        if (src.Rows) {
+          const int c0 = src.Rows[2 * sy], c1 = src.Rows[2 * sy + 1];
+          if (c0 > c1) continue;
           a = std::max(a, src.W - 1 - c1 - sx);
           b = std::min(b, src.W - 1 - c0 - sx);
-        } else {
-          a = std::max(a, c0 - sx);
-          b = std::min(b, c1 - sx);
+          if (a > b) continue;
         }
-        if (a > b) continue;
-      }
-      const uint32_t* row = src.Base + static_cast<ptrdiff_t>(sy) * src.Stride;
-      uint32_t* dst = t.Row(static_cast<int>(py)) + x0 + a;
-      if (mirror) {
+        const uint32_t* row = src.Base + static_cast<ptrdiff_t>(sy) * src.Stride;
         // Mirrored rows are turned round in SpanBuf one at a time.
         FetchNearestScalar(SpanBuf, b - a + 1, row, src.Stride, (src.W - sx - a - 1) << 16, 0, -65536, 0);
-        ForEffect<PickCombine>(fx, mod.Active)(dst, SpanBuf, b - a + 1, m);
-      } else {
-        Copies[count++] = {dst, row + sx + a, b - a + 1};
+        ForEffect<PickCombine>(fx, mod.Active)(t.Row(static_cast<int>(py)) + x0 + a, SpanBuf, b - a + 1, m);
       }
     }
     if (count > 0) ForEffect<PickCopy>(fx, mod.Active)(Copies, count, m);
