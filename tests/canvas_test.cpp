@@ -231,6 +231,40 @@ TEST_P(CanvasTest, MirrorAndFlipTurnThePattern) {
   }
 }
 
+// Blending at natural size draws only the columns of each row that hold visible texels; that
+// narrowing must follow the row actually shown when the pattern is flipped, mirrored or cut by
+// the screen edge.
+TEST_P(CanvasTest, NaturalSizeRowsSkipTransparentTexelsOfTheRowShown) {
+  constexpr int W = 5, H = 4;
+  const uint32_t t = Rgba(0, 0, 0, 0);
+  const std::vector<uint32_t> px = {
+      t,                t,                t,                t,                t,
+      t,                Rgba(255, 0, 0),  Rgba(0, 255, 0),  t,                t,
+      Rgba(0, 0, 255),  t,                Rgba(255, 255, 0), Rgba(0, 255, 255), t,
+      t,                t,                t,                t,                Rgba(255, 0, 255)};
+  const ImageHandle img = Image(W, H, px);
+  const uint32_t ground = Rgba(10, 20, 30);
+  for (const int flags : {0, 512, 1024, 1536}) {
+    for (const int x : {-1, 3}) {
+      for (const int y : {-2, 5}) {
+        canvas_->Clear(ground);
+        canvas_->DrawImage(img, x, y, 0, 2 | flags);  // alpha blend
+        for (int py = 0; py < 12; ++py)
+          for (int pxl = 0; pxl < 12; ++pxl) {
+            const int u = pxl - x, v = py - y;
+            uint32_t want = ground;
+            if (u >= 0 && u < W && v >= 0 && v < H) {
+              const uint32_t texel = px[((flags & 1024) ? H - 1 - v : v) * W + ((flags & 512) ? W - 1 - u : u)];
+              if (texel >> 24) want = texel;
+            }
+            EXPECT_EQ(At(pxl, py), want) << "flags " << flags << " at " << x << ", " << y << ": pixel " << pxl
+                                         << ", " << py;
+          }
+      }
+    }
+  }
+}
+
 // A 16 x 16 pattern: an arrow pointing left (red tip column at the left, blue tail at the right).
 std::vector<uint32_t> LeftArrow() {
   std::vector<uint32_t> px(256, Rgba(0, 0, 0, 0));
