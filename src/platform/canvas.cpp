@@ -361,6 +361,9 @@ KT_AVX2 inline __m256i BlendWide(__m256i vd, __m256i sl, __m256i sh, __m256i mv)
     }
     r = _mm256_packus_epi16(rl, rh);
   }
+  // The target is always opaque, and adding or alpha blending keeps it so (255 saturates; and
+  // a + (255 - a) is 255): only the other effects need their alpha set.
+  if constexpr (FX == fxAdd || FX == fxAddAlpha || FX == fxBlend) return r;
   return _mm256_or_si256(r, alpha);
 }
 
@@ -369,7 +372,7 @@ template <int FX, bool MOD>
 KT_AVX2 inline __m256i BlendEight(__m256i vd, __m256i vs, __m256i mv) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
   if constexpr (!MOD && FX == fxOpaque) return _mm256_or_si256(vs, alpha);
-  if constexpr (!MOD && (FX == fxAdd || FX == fxAddAlpha)) return _mm256_or_si256(_mm256_adds_epu8(vd, vs), alpha);
+  if constexpr (!MOD && (FX == fxAdd || FX == fxAddAlpha)) return _mm256_adds_epu8(vd, vs);  // see BlendWide
   if constexpr (FX == fxBlend && !MOD) {
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(vs, alpha), alpha)) == -1) return vs;
   }
