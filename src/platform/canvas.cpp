@@ -548,14 +548,20 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
       vv = _mm256_add_epi32(vv, sv);
       if constexpr (SHADED) {
         // Each pixel's grey level (byte 2 of its lane, byte 3 being zero) in its three colour
-        // words, 255 in the alpha word, in the pixel order of SL and SH.
+        // words, 255 in the alpha word, in the pixel order of SL and SH. Opaque drawing sets
+        // alpha itself afterwards, so there the alpha word is left at 0.
         const __m256i greyLo = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3, 2,
                                                 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1);
         const __m256i greyHi = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 10,
                                                 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
-        const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000ll);
-        sl = Mul255v(sl, _mm256_or_si256(_mm256_shuffle_epi8(vg, greyLo), alpha));
-        sh = Mul255v(sh, _mm256_or_si256(_mm256_shuffle_epi8(vg, greyHi), alpha));
+        __m256i gl = _mm256_shuffle_epi8(vg, greyLo), gh = _mm256_shuffle_epi8(vg, greyHi);
+        if constexpr (FX != fxOpaque) {
+          const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000ll);
+          gl = _mm256_or_si256(gl, alpha);
+          gh = _mm256_or_si256(gh, alpha);
+        }
+        sl = Mul255v(sl, gl);
+        sh = Mul255v(sh, gh);
         vg = _mm256_add_epi32(vg, sg);
       }
       if (skip && PassableWide<FX>(sl, sh)) return;
