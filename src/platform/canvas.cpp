@@ -1826,15 +1826,12 @@ void Canvas::ShadedTextureQuad(ImageHandle image, int x1, int y1, int x2, int y2
 namespace {
 
 // Pattern rows R0 and R0 + 1 (either may be padding): the columns of texels that count, in
-// C0 .. C1; false when neither row has any.
-bool RowPairExtent(const Source& src, int r0, bool both, int& c0, int& c1) {
-  c0 = src.W;
-  c1 = -1;
-  for (int r = r0; r <= r0 + (both ? 1 : 0); ++r) {
-    const int row = std::clamp(r, 0, src.H - 1);
-    c0 = std::min<int>(c0, src.Rows[2 * row]);
-    c1 = std::max<int>(c1, src.Rows[2 * row + 1]);
-  }
+// C0 .. C1; false when neither row has any. Called for every row of a scaled drawing.
+inline bool RowPairExtent(const Source& src, int r0, int& c0, int& c1) {
+  const int16_t* a = src.Rows + 2 * std::clamp(r0, 0, src.H - 1);
+  const int16_t* b = src.Rows + 2 * std::clamp(r0 + 1, 0, src.H - 1);
+  c0 = std::min(a[0], b[0]);
+  c1 = std::max(a[1], b[1]);
   return c0 <= c1;
 }
 
@@ -1912,7 +1909,7 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
       int k0 = 0, k1 = n - 1;
       if (src.Rows) {
         int c0, c1;
-        if (!RowPairExtent(src, v >> 16, true, c0, c1)) continue;
+        if (!RowPairExtent(src, v >> 16, c0, c1)) continue;
         // Narrowed only when it leaves out a few columns at least (worth the work).
         if (c0 + (src.W - 1 - c1) >= 4) {
           if (!TrimRow(c0, c1, c.Start + 0x8000, c.Step, n, k0, k1)) continue;
@@ -1946,7 +1943,7 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
     int k0 = 0, k1 = n - 1;
     if (src.Rows) {
       int c0, c1;
-      if (!RowPairExtent(src, (v - 0x8000) >> 16, true, c0, c1)) continue;
+      if (!RowPairExtent(src, (v - 0x8000) >> 16, c0, c1)) continue;
       if (!TrimRow(c0, c1, u, du, n, k0, k1)) continue;
       k0 = std::max(k0, 0);
       k1 = std::min(k1, n - 1);
