@@ -601,6 +601,72 @@ TEST_P(CanvasTest, PresentCallsTheTarget) {
   EXPECT_EQ(calls, 2);
 }
 
+// Pixels given as hidden may be left out, but every other pixel must come out exactly as drawn
+// without them, and a hidden pixel holds either what it held or what the drawing puts there.
+TEST_P(CanvasTest, HiddenRectsLeaveOutOnlyHiddenPixels) {
+  std::mt19937 rng(77);
+  auto below = [&](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+  std::vector<uint32_t> px(2 * 60 * 45);
+  for (uint32_t& p : px) p = Rgba(below(256), below(256), below(256), below(4) == 0 ? 0 : below(256));
+  const ImageHandle image = Image(60, 45, px, 2);
+  std::vector<uint32_t> background(Canvas::Width * Canvas::Height);
+  for (size_t i = 0; i < background.size(); ++i) background[i] = static_cast<uint32_t>(i * 2654435761u);
+  auto restore = [&] { std::copy(background.begin(), background.end(), canvas_->Pixels()); };
+  const int effects[] = {fxBlend, fxAdd, fxBlend | fxMirror, fxAdd | fxFlip, fxBlend | fxColorAlpha};
+  for (int trial = 0; trial < 120; ++trial) {
+    HiddenRects hidden;
+    const int rects = below(10) == 0 ? 70 : below(12);  // more than it keeps, now and then
+    for (int i = 0; i < rects; ++i) {
+      const int l = below(600) - 40, t = below(460) - 40;
+      hidden.Add(l, t, l + 1 + below(below(2) ? 20 : 300), t + 1 + below(200));
+    }
+    const bool clipped = below(3) == 0;
+    const int cl = below(200), ct = below(150);
+    const int x = below(560) - 60, y = below(420) - 40, scale = 100 + below(700);
+    const int effect = effects[below(5)], pattern = below(2);
+    const TColor32 color = below(2) ? 0xFFFFFFFFu : Rgba(below(256), below(256), below(256), below(256));
+    canvas_->SetFiltering(below(4) != 0);
+    canvas_->SetClipRect(0, 0, Canvas::Width, Canvas::Height);
+    if (clipped) canvas_->SetClipRect(cl, ct, 250, 200);
+
+    restore();
+    canvas_->DrawImageScaledColored(image, x, y, scale, color, pattern, effect);
+    const std::vector<uint32_t> plain = Snapshot();
+    restore();
+    canvas_->DrawImageScaledColored(image, x, y, scale, color, pattern, effect, &hidden);
+    auto isHidden = [&](int px_, int py_) {
+      for (int i = 0; i < hidden.Count; ++i) {
+        const HiddenRects::Rect& r = hidden.Items[i];
+        if (px_ >= r.Left && px_ < r.Right && py_ >= r.Top && py_ < r.Bottom) return true;
+      }
+      return false;
+    };
+    int wrong = 0;
+    for (int py_ = 0; py_ < Canvas::Height; ++py_) {
+      for (int px_ = 0; px_ < Canvas::Width; ++px_) {
+        const size_t at = static_cast<size_t>(py_) * Canvas::Width + px_;
+        const uint32_t got = At(px_, py_);
+        if (got != plain[at] && (!isHidden(px_, py_) || got != background[at])) ++wrong;
+      }
+    }
+    ASSERT_EQ(wrong, 0) << "drawing, trial " << trial;
+
+    // The sky is cleared everywhere but where hidden pixels lie inside the clip.
+    restore();
+    canvas_->Clear(Rgba(10, 20, 30), &hidden);
+    wrong = 0;
+    for (int py_ = 0; py_ < Canvas::Height; ++py_) {
+      for (int px_ = 0; px_ < Canvas::Width; ++px_) {
+        const size_t at = static_cast<size_t>(py_) * Canvas::Width + px_;
+        const bool inClip = !clipped || (px_ >= cl && px_ < cl + 250 && py_ >= ct && py_ < ct + 200);
+        const uint32_t got = At(px_, py_);
+        if (got != Rgba(10, 20, 30) && (!inClip || !isHidden(px_, py_) || got != background[at])) ++wrong;
+      }
+    }
+    ASSERT_EQ(wrong, 0) << "clear, trial " << trial;
+  }
+}
+
 // A fixed scene through every drawing path (art made from integers only, so it is the same
 // everywhere). Its checksum was recorded from a version of the canvas known to draw right, so a
 // change of any pixel by any later rewrite shows up here.

@@ -291,6 +291,47 @@ TEST_F(FlightRender, ShadeTexturedGroundFadesIntoBlack) {
   EXPECT_EQ(Rgb(100, 370), 0u);          // black fill down to the floor
 }
 
+// The sky and the fog leave out what the ground paints over; the frame must still not depend on
+// what the surface held before it, for any ground style, hills, view and zoom.
+TEST_F(FlightRender, FrameDoesNotDependOnTheLastOne) {
+  LandscapeImage = GroundPatterns();
+  std::vector<uint32_t> fog(48 * 40);
+  for (size_t i = 0; i < fog.size(); ++i) fog[i] = static_cast<uint32_t>(i * 2654435761u) | 0x40000000u;
+  NebulaImage = CreateImage(48, 40, 1, fog.data(), fmtARGB8888);
+  CurrentLevel.Background = 1;
+  CurrentLevel.FogColor = 0xFFC0E0FFu;
+  CurrentLevel.GroundColor = 0xFF3070B0u;
+  SkyShade[0] = 40;
+  SkyShade[2] = 90;
+  uint32_t seed = 12345;
+  auto below = [&](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % n);
+  };
+  std::vector<uint32_t> first(Canvas::Width * Canvas::Height);
+  for (int trial = 0; trial < 60; ++trial) {
+    Options.Ground = static_cast<uint8_t>(trial % 5);
+    ZoomActive = trial % 3 == 1;
+    CameraX = static_cast<float>(below(2000));
+    CameraY = static_cast<float>(below(4) == 0 ? below(120) : -1 - below(50));
+    BackgroundX = static_cast<float>(below(300)) - 150.0f;
+    BackgroundY = static_cast<float>(below(300)) - 100.0f;
+    const bool jumbled = trial % 7 == 3;  // points out of order, as a damaged map may have them
+    for (int i = 0; i < kMaxPoints; ++i)
+      CurrentLevel.Points[i] = {32 * i + (jumbled ? below(81) - 40 : 0), below(384)};
+    const std::string scene = "trial " + std::to_string(trial) + " style " +
+                              std::to_string(Options.Ground) + (ZoomActive ? " zoomed" : "");
+    std::fill(Screen.Pixels(), Screen.Pixels() + Canvas::Width * Canvas::Height, 0u);
+    RenderFlight();
+    std::copy(Screen.Pixels(), Screen.Pixels() + first.size(), first.begin());
+    std::fill(Screen.Pixels(), Screen.Pixels() + Canvas::Width * Canvas::Height, 0xFFFFFFFFu);
+    RenderFlight();
+    int differ = 0;
+    for (size_t i = 0; i < first.size(); ++i) differ += Screen.Pixels()[i] != first[i];
+    ASSERT_EQ(differ, 0) << scene;
+  }
+}
+
 TEST_F(FlightRender, HudValueTakesItsColour) {
   if (!LoadFont(StandardFont, std::string(KT_DATA_DIR) + "/standard.Fnt", fmtARGB1555))
     GTEST_SKIP() << "standard.Fnt not built";

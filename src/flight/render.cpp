@@ -68,6 +68,21 @@ void DrawTexturedSegment(int pattern, const int32_t (&x)[4], const int32_t (&y)[
   }
 }
 
+// Screen corners of segment I's ground: its surface ends A and B and, below them, the lower
+// corners of its first tile (LA, LB), whose pattern stands upright with its top edge on the surface.
+struct GroundCorners {
+  int32_t xa, ya, xb, yb, la, lb;
+};
+
+GroundCorners SegmentCorners(int i, bool zoom) {
+  const float xa = static_cast<float>(CurrentLevel.Points[i].X);
+  const float ya = static_cast<float>(CurrentLevel.Points[i].Y);
+  const float xb = static_cast<float>(CurrentLevel.Points[i + 1].X);
+  const float yb = static_cast<float>(CurrentLevel.Points[i + 1].Y);
+  return {ViewX(xa, zoom),          ViewY(ya, zoom),          ViewX(xb, zoom),
+          ViewY(yb, zoom),          ViewY(ya + 256.0f, zoom), ViewY(yb + 256.0f, zoom)};
+}
+
 void DrawGround() {
   const bool zoom = ZoomActive;
   int first = 0, last = -1;
@@ -77,35 +92,29 @@ void DrawGround() {
   const TColor32 color = CurrentLevel.GroundColor;
   const int32_t floorY = ViewY(383.0f, zoom);
   for (int i = first; i <= last; ++i) {
-    const float xa = static_cast<float>(CurrentLevel.Points[i].X);
-    const float ya = static_cast<float>(CurrentLevel.Points[i].Y);
-    const float xb = static_cast<float>(CurrentLevel.Points[i + 1].X);
-    const float yb = static_cast<float>(CurrentLevel.Points[i + 1].Y);
-    const int32_t sxa = ViewX(xa, zoom), sya = ViewY(ya, zoom);
-    const int32_t sxb = ViewX(xb, zoom), syb = ViewY(yb, zoom);
+    const GroundCorners g = SegmentCorners(i, zoom);
     const int pattern = i % 8;
     switch (style) {
       case groundFilled:
-        Screen.FillQuad(sxa, sya, sxa, floorY, sxb, floorY, sxb, syb, color, fxOpaque);
+        Screen.FillQuad(g.xa, g.ya, g.xa, floorY, g.xb, floorY, g.xb, g.yb, color, fxOpaque);
         break;
       case groundLine:
-        Screen.Line(sxa, sya, sxb, syb, color, fxOpaque);
+        Screen.Line(g.xa, g.ya, g.xb, g.yb, color, fxOpaque);
         break;
       case groundWuLine:
-        Screen.WuLine(sxa, sya, sxb, syb, color);
+        Screen.WuLine(g.xa, g.ya, g.xb, g.yb, color);
         break;
       case groundTextured:
       case groundShadeTextured: {
-        // Corners of the first tile: surface left, lower left, lower right, surface right. The
-        // pattern stands upright in it, its top edge on the surface.
-        const int32_t tx[4] = {sxa, sxa, sxb, sxb};
-        const int32_t ty[4] = {sya, ViewY(ya + 256.0f, zoom), ViewY(yb + 256.0f, zoom), syb};
+        // Corners of the first tile: surface left, lower left, lower right, surface right.
+        const int32_t tx[4] = {g.xa, g.xa, g.xb, g.xb};
+        const int32_t ty[4] = {g.ya, g.la, g.lb, g.yb};
         if (style == groundTextured) {
           DrawTexturedSegment(pattern, tx, ty, zoom ? 512 : 256, floorY);
         } else {
           Screen.ShadedTextureQuad(LandscapeImage, tx[0], ty[0], tx[3], ty[3], tx[2], ty[2], tx[1],
                                    ty[1], 255, 255, 0, 0, pattern, fxOpaque);
-          Screen.FillQuad(tx[1], ty[1], sxa, floorY, sxb, floorY, tx[2], ty[2], 0xFF000000u,
+          Screen.FillQuad(tx[1], ty[1], g.xa, floorY, g.xb, floorY, tx[2], ty[2], 0xFF000000u,
                           fxOpaque);
         }
         break;
@@ -113,6 +122,33 @@ void DrawGround() {
       default:
         break;  // an unknown style from a damaged options file draws no ground
     }
+  }
+}
+
+// Pixels that DrawGround paints over with opaque ground, so the sky and the fog need not be drawn
+// there first. Only pixel centres strictly inside a quad count (or on the edge two quads of one
+// segment share, where the rasteriser gives every centre to one of them): columns strictly
+// between the segment's ends, rows from the lower surface end down to where the ground stops.
+void GroundHidden(HiddenRects& hidden) {
+  hidden.Count = 0;
+  const uint8_t style = Options.Ground;
+  if (style != groundFilled && style != groundShadeTextured) return;
+  if (style == groundShadeTextured && !Canvas::CanDraw(LandscapeImage)) return;
+  const bool zoom = ZoomActive;
+  int first = 0, last = -1;
+  ViewPointRange(first, last);
+  SegmentRange(first, last);
+  const int64_t floorY = ViewY(383.0f, zoom);
+  for (int i = first; i <= last; ++i) {
+    const GroundCorners g = SegmentCorners(i, zoom);
+    int64_t bottom = floorY;
+    if (style == groundShadeTextured) {
+      // The black fill below the tile joins it only when both its upper corners lie above the
+      // floor; otherwise the tile alone counts.
+      const int64_t tileLow = std::min(g.la, g.lb);
+      if (std::max(g.la, g.lb) > floorY) bottom = std::min(bottom, tileLow);
+    }
+    hidden.Add(std::min(g.xa, g.xb), std::max(g.ya, g.yb), std::max(g.xa, g.xb), bottom);
   }
 }
 
@@ -309,8 +345,11 @@ void DrawHud() {
 
 void RenderFlight() {
   // 1. Sky, darkening with height.
+  // What the ground will cover is left out of the sky and the fog.
+  HiddenRects hidden;
+  GroundHidden(hidden);
   const uint8_t r = SkyShade[0], g = SkyShade[1], b = SkyShade[2];
-  Screen.Clear(PackColor(r, g, b));
+  Screen.Clear(PackColor(r, g, b), &hidden);
   Screen.BeginScene();
 
   // 2. Stars fade in as the sky darkens.
@@ -327,7 +366,7 @@ void RenderFlight() {
     const int32_t bx = ScreenRound(BackgroundX), by = ScreenRound(BackgroundY);
     for (int i = 0; i <= 4; ++i) {
       Screen.DrawImageScaledColored(NebulaImage, 192 * i - bx - 192, 192 - by, 384,
-                                    CurrentLevel.FogColor, 0, fxBlend);
+                                    CurrentLevel.FogColor, 0, fxBlend, &hidden);
     }
   }
 

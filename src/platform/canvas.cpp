@@ -1476,6 +1476,85 @@ void TexturedPolygon(const Target& t, const Source& src, const TexJob& job, TexK
 bool CanvasSimdAvailable() { return HasAvx2; }
 void SetCanvasSimd(bool on) { UseAvx2 = on && HasAvx2; }
 
+void HiddenRects::Add(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  left = std::max<int64_t>(left, 0);
+  top = std::max<int64_t>(top, 0);
+  right = std::min<int64_t>(right, Canvas::Width);
+  bottom = std::min<int64_t>(bottom, Canvas::Height);
+  if (left >= right || top >= bottom || Count >= Max) return;
+  Items[Count++] = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+                    static_cast<int16_t>(bottom)};
+}
+
+namespace {
+
+// Rows Y0 .. Y1 - 1 of columns X0 .. X1 - 1 cut into bands of rows over which the same columns
+// are not hidden: runs of columns [A, B), left to right.
+class VisibleBands {
+ public:
+  VisibleBands(const HiddenRects& hidden, int x0, int y0, int x1, int y1) : x0_(x0), x1_(x1) {
+    int edges = 0;
+    auto addEdge = [&](int e) {
+      int j = edges++;
+      for (; j > 0 && edge_[j - 1] > e; --j) edge_[j] = edge_[j - 1];
+      edge_[j] = e;
+    };
+    addEdge(y0);
+    addEdge(y1);
+    for (int i = 0; i < std::clamp(hidden.Count, 0, HiddenRects::Max); ++i) {
+      HiddenRects::Rect r = hidden.Items[i];
+      const int left = std::max<int>(r.Left, x0), right = std::min<int>(r.Right, x1);
+      const int top = std::max<int>(r.Top, y0), bottom = std::min<int>(r.Bottom, y1);
+      if (left >= right || top >= bottom) continue;
+      r = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
+           static_cast<int16_t>(bottom)};
+      int j = rects_++;
+      for (; j > 0 && rect_[j - 1].Left > r.Left; --j) rect_[j] = rect_[j - 1];
+      rect_[j] = r;
+      addEdge(top);
+      addEdge(bottom);
+    }
+    edges_ = static_cast<int>(std::unique(edge_, edge_ + edges) - edge_);
+  }
+
+  // The next band, rows TOP .. BOTTOM - 1, its runs in A, B; false after the last.
+  bool Next(int& top, int& bottom) {
+    if (band_ + 1 >= edges_) return false;
+    top = edge_[band_];
+    bottom = edge_[band_ + 1];
+    ++band_;
+    Runs = 0;
+    int at = x0_;
+    for (int i = 0; i < rects_; ++i) {
+      const HiddenRects::Rect& r = rect_[i];
+      // Band edges include every rectangle's: a rectangle holds the whole band or none of it.
+      if (r.Top > top || r.Bottom < bottom) continue;
+      if (r.Left > at) {
+        A[Runs] = at;
+        B[Runs++] = r.Left;
+      }
+      at = std::max<int>(at, r.Right);
+    }
+    if (at < x1_) {
+      A[Runs] = at;
+      B[Runs++] = x1_;
+    }
+    return true;
+  }
+
+  int Runs = 0;
+  int A[HiddenRects::Max + 1], B[HiddenRects::Max + 1];
+
+ private:
+  int x0_, x1_;
+  HiddenRects::Rect rect_[HiddenRects::Max];
+  int rects_ = 0;
+  int edge_[2 * HiddenRects::Max + 2];
+  int edges_ = 0, band_ = 0;
+};
+
+}  // namespace
+
 Canvas::Canvas() {
   std::fill(pixels_, pixels_ + Width * Height, kAlpha);
 }
@@ -1495,7 +1574,28 @@ void Fill(uint32_t* d, int n, uint32_t value) {
 
 // The whole surface, whatever the clip: a frame starts from a clean slate even when the last
 // one left a clip rectangle set.
-void Canvas::Clear(TColor32 color) { Fill(pixels_, Width * Height, color | kAlpha); }
+void Canvas::Clear(TColor32 color, const HiddenRects* hidden) {
+  const uint32_t value = color | kAlpha;
+  if (hidden == nullptr || hidden->Count == 0) return Fill(pixels_, Width * Height, value);
+  // Outside the clip no later drawing paints over them.
+  HiddenRects inside;
+  for (int i = 0; i < std::clamp(hidden->Count, 0, HiddenRects::Max); ++i) {
+    const HiddenRects::Rect& r = hidden->Items[i];
+    inside.Add(std::max<int>(r.Left, clipLeft_), std::max<int>(r.Top, clipTop_),
+               std::min<int>(r.Right, clipRight_), std::min<int>(r.Bottom, clipBottom_));
+  }
+  VisibleBands bands(inside, 0, 0, Width, Height);
+  int top, bottom;
+  while (bands.Next(top, bottom)) {
+    if (bands.Runs == 1 && bands.A[0] == 0 && bands.B[0] == Width) {
+      Fill(pixels_ + top * Width, (bottom - top) * Width, value);
+      continue;
+    }
+    for (int y = top; y < bottom; ++y) {
+      for (int r = 0; r < bands.Runs; ++r) Fill(pixels_ + y * Width + bands.A[r], bands.B[r] - bands.A[r], value);
+    }
+  }
+}
 
 void Canvas::SetClipRect(int left, int top, int width, int height) {
   const int64_t l = std::clamp<int64_t>(left, 0, Width), t = std::clamp<int64_t>(top, 0, Height);
@@ -1836,8 +1936,10 @@ inline bool RowPairExtent(const Source& src, int r0, int& c0, int& c1) {
 }
 
 // A pattern stretched over W x H pixels with its top-left corner at X, Y.
+// HIDDEN, when given, may leave out pixels (filtered scaled drawing does).
 void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int64_t w, int64_t h,
-                  bool mirror, bool flip, bool bilinear, const Mod& mod, int fx) {
+                  bool mirror, bool flip, bool bilinear, const Mod& mod, int fx,
+                  const HiddenRects* hidden = nullptr) {
   if (w <= 0 || h <= 0) return;
   const int64_t x0 = std::max<int64_t>(x, t.Cl), x1 = std::min<int64_t>(x + w, t.Cr);
   const int64_t y0 = std::max<int64_t>(y, t.Ct), y1 = std::min<int64_t>(y + h, t.Cb);
@@ -1902,23 +2004,30 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
   if (bilinear && SetupColumns(u, du, n)) {
     const ColumnTable& c = Columns;
     const ColumnsKernel columns = ForEffect<PickColumns>(fx, mod.Active, c.Permute);
-    for (int64_t py = y0; py < y1; ++py) {
+    // Row PY: its source row coordinate V and the pixels K0 .. K1 that can change the target;
+    // false when none can.
+    auto rowSetup = [&](int64_t py, int32_t& v, int& k0, int& k1) __attribute__((always_inline)) {
       double vv = (py - y + 0.5) * kv;
       if (flip) vv = src.H - vv;
-      const int32_t v = ToFixed(vv, src.H) - 0x8000;
-      int k0 = 0, k1 = n - 1;
+      v = ToFixed(vv, src.H) - 0x8000;
+      k0 = 0;
+      k1 = n - 1;
       if (src.Rows) {
         int c0, c1;
-        if (!RowPairExtent(src, v >> 16, c0, c1)) continue;
+        if (!RowPairExtent(src, v >> 16, c0, c1)) return false;
         // Narrowed only when it leaves out a few columns at least (worth the work).
         if (c0 + (src.W - 1 - c1) >= 4) {
-          if (!TrimRow(c0, c1, c.Start + 0x8000, c.Step, n, k0, k1)) continue;
+          if (!TrimRow(c0, c1, c.Start + 0x8000, c.Step, n, k0, k1)) return false;
           k0 = std::max(k0, 0);
           k1 = std::min(k1, n - 1);
-          if (k0 > k1) continue;
+          if (k0 > k1) return false;
         }
       }
-      k0 &= ~7;  // the vector code works on whole groups of the table
+      return true;
+    };
+    // Pixels from K0's group of the table (the vector code works on whole groups) to K1.
+    auto piece = [&](int64_t py, int32_t v, int k0, int k1) __attribute__((always_inline)) {
+      k0 &= ~7;
       // Columns the pixels read, from the table (it runs one way or the other).
       const int lo = std::min(c.Offset[k0], c.Offset[k1]), hi = std::max(c.Offset[k0], c.Offset[k1]) + 1;
       const uint32_t wy = (static_cast<uint32_t>(v) >> 10) & 63;
@@ -1929,6 +2038,40 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
         vbuf = VerticalBuf;
       }
       columns(t.Row(static_cast<int>(py)) + x0 + k0, vbuf, k0, k1 - k0 + 1, m);
+    };
+    if (hidden == nullptr || hidden->Count == 0) {
+      for (int64_t py = y0; py < y1; ++py) {
+        int32_t v;
+        int k0, k1;
+        if (rowSetup(py, v, k0, k1)) piece(py, v, k0, k1);
+      }
+      return;
+    }
+    VisibleBands bands(*hidden, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                       static_cast<int>(y1));
+    int top, bottom;
+    while (bands.Next(top, bottom)) {
+      for (int64_t py = top; py < bottom && bands.Runs > 0; ++py) {
+        int32_t v;
+        int k0, k1;
+        if (!rowSetup(py, v, k0, k1)) continue;
+        // A run whose first group reaches back into the last piece joins it: no pixel may be
+        // drawn twice, and the hidden ones between may be drawn once.
+        int pa = 0, pb = -1;
+        for (int r = 0; r < bands.Runs; ++r) {
+          const int a = std::max(k0, bands.A[r] - static_cast<int>(x0));
+          const int b = std::min(k1, bands.B[r] - 1 - static_cast<int>(x0));
+          if (a > b) continue;
+          if (pa <= pb && (a & ~7) <= pb) {
+            pb = b;
+            continue;
+          }
+          if (pa <= pb) piece(py, v, pa, pb);
+          pa = a;
+          pb = b;
+        }
+        if (pa <= pb) piece(py, v, pa, pb);
+      }
     }
     return;
   }
@@ -1962,6 +2105,11 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
 
 }  // namespace
 
+bool Canvas::CanDraw(ImageHandle image) {
+  Source src;
+  return PickSource(image, 0, fxOpaque, src);
+}
+
 void Canvas::DrawImage(ImageHandle image, int x, int y, int pattern, int effect) {
   DrawImageScaledColored(image, x, y, 256, 0xFFFFFFFFu, pattern, effect);
 }
@@ -1976,7 +2124,7 @@ void Canvas::DrawImageColored(ImageHandle image, int x, int y, TColor32 color, i
 }
 
 void Canvas::DrawImageScaledColored(ImageHandle image, int x, int y, int scale, TColor32 color,
-                                    int pattern, int effect) {
+                                    int pattern, int effect, const HiddenRects* hidden) {
   const int fx = BaseEffect(effect);
   Source src;
   if (scale <= 0 || !PickSource(image, pattern, fx, src)) return;
@@ -1985,7 +2133,7 @@ void Canvas::DrawImageScaledColored(ImageHandle image, int x, int y, int scale, 
   const int64_t h = static_cast<int64_t>(std::nearbyint(static_cast<double>(src.H) * scale / 256.0));
   const Target t{pixels_, clipLeft_, clipTop_, clipRight_, clipBottom_};
   DrawRectImpl(t, src, x, y, w, h, (effect & fxMirror) != 0, (effect & fxFlip) != 0, filtering_,
-               MakeMod(color, effect, fx), fx);
+               MakeMod(color, effect, fx), fx, hidden);
 }
 
 void Canvas::DrawImageRotated(ImageHandle image, int x, int y, int angle, int scale, int pattern,

@@ -7,6 +7,20 @@
 bool CanvasSimdAvailable();
 void SetCanvasSimd(bool on);
 
+// Parts of the surface that opaque drawing later in the same frame paints over whatever they
+// hold. Drawing that is given them may leave those pixels out, or draw some of them: only the
+// finished frame is defined there. Rectangles beyond Max are dropped, which is always safe.
+struct HiddenRects {
+  static constexpr int Max = 64;
+  struct Rect {
+    int16_t Left, Top, Right, Bottom;  // on the surface; right and bottom exclusive
+  };
+  Rect Items[Max];
+  int Count = 0;
+  // Clipped to the surface; empty rectangles are not kept.
+  void Add(int64_t left, int64_t top, int64_t right, int64_t bottom);
+};
+
 class Canvas {
  public:
   static constexpr int Width = 512;
@@ -29,7 +43,8 @@ class Canvas {
   using PresentFn = void (*)(const Canvas&, void* user);
   void SetPresentTarget(PresentFn fn, void* user) { present_ = fn; presentUser_ = user; }
 
-  void Clear(TColor32 color);
+  // The whole surface, whatever the clip; pixels HIDDEN inside the clip may be left as they are.
+  void Clear(TColor32 color, const HiddenRects* hidden = nullptr);
   // Later drawing is clipped to Left..Left+Width-1, Top..Top+Height-1 (within the surface).
   void SetClipRect(int left, int top, int width, int height);
 
@@ -54,7 +69,9 @@ class Canvas {
   void DrawImageScaled(ImageHandle image, int x, int y, int scale, int pattern, int effect);
   void DrawImageColored(ImageHandle image, int x, int y, TColor32 color, int pattern, int effect);
   void DrawImageScaledColored(ImageHandle image, int x, int y, int scale, TColor32 color,
-                              int pattern, int effect);
+                              int pattern, int effect, const HiddenRects* hidden = nullptr);
+  // Whether drawing IMAGE can show anything: it is loaded and of a size the canvas draws.
+  static bool CanDraw(ImageHandle image);
   // Centred on X, Y; Angle 0..255 is one full clockwise turn on screen; Scale 256 = natural size.
   void DrawImageRotated(ImageHandle image, int x, int y, int angle, int scale, int pattern,
                         int effect);
