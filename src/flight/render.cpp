@@ -344,10 +344,11 @@ void DrawHud() {
 }
 
 void RenderFlight() {
-  // 1. Sky, darkening with height.
   // What the ground will cover is left out of the sky and the fog.
   HiddenRects hidden;
   GroundHidden(hidden);
+
+  // 1. Sky, darkening with height.
   const uint8_t r = SkyShade[0], g = SkyShade[1], b = SkyShade[2];
   Screen.Clear(PackColor(r, g, b), &hidden);
   Screen.BeginScene();
