@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -309,16 +310,20 @@ TEST_F(FlightRender, FrameDoesNotDependOnTheLastOne) {
     return static_cast<int>((seed >> 8) % n);
   };
   std::vector<uint32_t> first(Canvas::Width * Canvas::Height);
-  for (int trial = 0; trial < 60; ++trial) {
+  for (int trial = 0; trial < 90; ++trial) {
     Options.Ground = static_cast<uint8_t>(trial % 5);
     ZoomActive = trial % 3 == 1;
     CameraX = static_cast<float>(below(2000));
     CameraY = static_cast<float>(below(4) == 0 ? below(120) : -1 - below(50));
     BackgroundX = static_cast<float>(below(300)) - 150.0f;
     BackgroundY = static_cast<float>(below(300)) - 100.0f;
-    const bool jumbled = trial % 7 == 3;  // points out of order, as a damaged map may have them
-    for (int i = 0; i < kMaxPoints; ++i)
+    // Points out of order or far out of range, as a damaged map may have them.
+    const bool jumbled = trial % 7 == 3, extreme = trial % 11 == 6;
+    for (int i = 0; i < kMaxPoints; ++i) {
       CurrentLevel.Points[i] = {32 * i + (jumbled ? below(81) - 40 : 0), below(384)};
+      if (extreme && below(3) == 0)
+        CurrentLevel.Points[i] = {below(2) ? INT32_MAX : INT32_MIN, below(2) ? INT32_MAX : -3000000};
+    }
     const std::string scene = "trial " + std::to_string(trial) + " style " +
                               std::to_string(Options.Ground) + (ZoomActive ? " zoomed" : "");
     std::fill(Screen.Pixels(), Screen.Pixels() + Canvas::Width * Canvas::Height, 0u);

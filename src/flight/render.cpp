@@ -126,14 +126,14 @@ void DrawGround() {
 }
 
 // Pixels that DrawGround paints over with opaque ground, so the sky and the fog need not be drawn
-// there first. Only pixel centres strictly inside a quad count (or on the edge two quads of one
-// segment share, where the rasteriser gives every centre to one of them): columns strictly
+// there first. Only pixel centres strictly inside a quad count, or on an edge two quads of one
+// segment share (the rasteriser gives every centre there to one of them): columns strictly
 // between the segment's ends, rows from the lower surface end down to where the ground stops.
 void GroundHidden(HiddenRects& hidden) {
   hidden.Count = 0;
   const uint8_t style = Options.Ground;
-  if (style != groundFilled && style != groundShadeTextured) return;
-  if (style == groundShadeTextured && !Canvas::CanDraw(LandscapeImage)) return;
+  if (style != groundFilled && style != groundTextured && style != groundShadeTextured) return;
+  if (style != groundFilled && !Canvas::CanDraw(LandscapeImage)) return;
   const bool zoom = ZoomActive;
   int first = 0, last = -1;
   ViewPointRange(first, last);
@@ -141,14 +141,23 @@ void GroundHidden(HiddenRects& hidden) {
   const int64_t floorY = ViewY(383.0f, zoom);
   for (int i = first; i <= last; ++i) {
     const GroundCorners g = SegmentCorners(i, zoom);
-    int64_t bottom = floorY;
+    int64_t top = std::max(g.ya, g.yb), bottom = floorY;
     if (style == groundShadeTextured) {
       // The black fill below the tile joins it only when both its upper corners lie above the
       // floor; otherwise the tile alone counts.
-      const int64_t tileLow = std::min(g.la, g.lb);
-      if (std::max(g.la, g.lb) > floorY) bottom = std::min(bottom, tileLow);
+      if (std::max(g.la, g.lb) > floorY) bottom = std::min<int64_t>(bottom, std::min(g.la, g.lb));
+    } else if (style == groundTextured) {
+      // Stacked tiles meet edge to edge only when each is exactly one step tall.
+      const int64_t step = zoom ? 512 : 256;
+      if (int64_t{g.la} - g.ya != step || int64_t{g.lb} - g.yb != step) continue;
+      // The tiles drawn start with the first that reaches the screen (the edge above it lies
+      // above the screen) and are at most 64.
+      const int64_t low = std::max(g.la, g.lb);
+      const int64_t k = low < 0 ? (-low + step - 1) / step : 0;
+      top += step * k;
+      bottom = std::min(bottom, std::min(g.ya, g.yb) + step * (k + 64));
     }
-    hidden.Add(std::min(g.xa, g.xb), std::max(g.ya, g.yb), std::max(g.xa, g.xb), bottom);
+    hidden.Add(std::min(g.xa, g.xb), top, std::max(g.xa, g.xb), bottom);
   }
 }
 
