@@ -852,6 +852,39 @@ TEST(CanvasPaths, VeryWidePatternsFilterLikeThePlainCode) {
   EXPECT_TRUE(scalar == vector);
 }
 
+// Ground columns: patterns standing upright in quads with upright sides, one texel to a pixel
+// across, at any slope, shaded or not, cut by the clip. The vector code draws their rows down
+// the pattern once it sees them step straight down it; the pixels must stay the plain code's.
+TEST(CanvasPaths, GroundColumnsFilterLikeThePlainCode) {
+  if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";
+  std::mt19937 rng(5);
+  std::vector<uint32_t> px(32 * 256 * 3);
+  for (uint32_t& p : px) p = rng() | 0xFF000000u;
+  ImageHandle img = CreateImage(32, 256, 3, px.data(), fmtARGB8888);
+  const auto [scalar, vector] = PlainAndVector([&](Canvas& c) {
+    std::mt19937 r(9);
+    c.Clear(0x203040);
+    c.SetFiltering(true);
+    for (int i = 0; i < 60; ++i) {
+      const int width = i % 10 == 9 ? 64 : 32;  // now and then twice as wide: not one to one
+      const int x = static_cast<int>(r() % 560) - 40, ya = static_cast<int>(r() % 400) - 60;
+      const int yb = ya + static_cast<int>(r() % 121) - 60, tall = i % 7 == 3 ? 512 : 256;
+      if (i % 4 == 1) c.SetClipRect(static_cast<int>(r() % 300), static_cast<int>(r() % 200), 200, 150);
+      if (i % 2 == 0) {
+        c.ShadedTextureQuad(img, x, ya, x + width, yb, x + width, yb + tall, x, ya + tall, 255, 255, 0, 0, i,
+                            fxOpaque);
+      } else {
+        c.TextureQuad(img, x, ya, x + width, yb, x + width, yb + tall, x, ya + tall, i, fxOpaque);
+      }
+      c.SetClipRect(0, 0, Canvas::Width, Canvas::Height);
+    }
+  });
+  FreeImage(img);
+  int differ = 0;
+  for (size_t i = 0; i < scalar.size(); ++i) differ += scalar[i] != vector[i];
+  EXPECT_EQ(differ, 0);
+}
+
 // The vector paths must give exactly the pixels of the plain code, for every kind of draw.
 TEST(CanvasPaths, VectorAndScalarDrawIdenticalPixels) {
   if (!CanvasSimdAvailable()) GTEST_SKIP() << "no vector unit";

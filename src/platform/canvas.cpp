@@ -573,6 +573,100 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
   }
 }
 
+// Opaque filtered spans whose rows step straight down the pattern (a ground tile): the same
+// pixels, the pattern's columns on pixel centres (no horizontal weight), V one texel and the
+// grey level a fixed amount further each row. Each pixel's texel offset then only moves on by a
+// pattern row per row and its vertical weight stays, so both are worked out once for a run of
+// rows. The pixels are those TexSpansAvx2 draws; rows drawn here are emptied for it.
+struct StraightColumns {
+  alignas(32) int32_t Off[Canvas::Width / 8 + 1][8];
+  alignas(32) int32_t Weight[Canvas::Width / 8 + 1][4][8];  // pair K's vertical weights, as BilinearPair takes them
+  alignas(32) int32_t Grey[Canvas::Width / 8 + 1][8];
+};
+StraightColumns Straight;
+
+template <bool SHADED>
+KT_AVX2 void StraightRunAvx2(uint32_t* px, const SpanList& s, int a, int b, const TexJob& j) {
+  const int n = s.N[a], groups = (n + 7) / 8;
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
+  const __m256i strideMul = _mm256_set1_epi32((j.Stride * 16) << 16 | 16);
+  const __m256i vdu = _mm256_set1_epi32(s.Du[a]), vdv = _mm256_set1_epi32(s.Dv[a]), vdg = _mm256_set1_epi32(s.Dg[a]);
+  __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(s.U[a] - 0x8000), _mm256_mullo_epi32(lane, vdu));
+  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(s.V[a] - 0x8000), _mm256_mullo_epi32(lane, vdv));
+  __m256i vg = _mm256_add_epi32(_mm256_set1_epi32(s.G[a]), _mm256_mullo_epi32(lane, vdg));
+  const __m256i c64 = _mm256_set1_epi32(64), six = _mm256_set1_epi32(63);
+  for (int g = 0; g < groups; ++g) {
+    __m256i idx = TexelIndex(vu, vv, strideMul);
+    if (8 * g + 8 > n) idx = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, zero), idx, TailMask(n - 8 * g));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Off[g]), idx);
+    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(vv, 10), six);
+    const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][0]), _mm256_shuffle_epi32(by, 0x00));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][1]), _mm256_shuffle_epi32(by, 0x55));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][2]), _mm256_shuffle_epi32(by, 0xAA));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][3]), _mm256_shuffle_epi32(by, 0xFF));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Grey[g]), vg);
+    vu = _mm256_add_epi32(vu, _mm256_slli_epi32(vdu, 3));
+    vv = _mm256_add_epi32(vv, _mm256_slli_epi32(vdv, 3));
+    vg = _mm256_add_epi32(vg, _mm256_slli_epi32(vdg, 3));
+  }
+  // No horizontal weight: bytes (64, 0) for every texel pair.
+  const __m256i bx = _mm256_set1_epi16(64);
+  const __m256i dGrey = _mm256_set1_epi32(s.G[a + 1 < b ? a + 1 : a] - s.G[a]);
+  const __m256i greyLo = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3, 2,
+                                          3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1);
+  const __m256i greyHi = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 10,
+                                          11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(j.Stride) * 16;
+  __m256i rowGrey = zero;
+  for (int r = a; r < b; ++r, rowGrey = _mm256_add_epi32(rowGrey, dGrey)) {
+    const uint8_t* quad = j.Quad + (r - a) * rowBytes;
+    uint32_t* d = px + s.Off[r];
+    for (int g = 0; g < groups; ++g) {
+      const int32_t* off = Straight.Off[g];
+      auto pair = [&](int k) KT_AVX2_LAMBDA __attribute__((always_inline)) {
+        const __m256i q = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[k]))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[k + 4])), 1);
+        const __m256i h = _mm256_maddubs_epi16(q, bx);
+        return _mm256_srli_epi32(
+            _mm256_madd_epi16(h, _mm256_load_si256(reinterpret_cast<const __m256i*>(Straight.Weight[g][k]))), 5);
+      };
+      __m256i sl = FinishBilinear(pair(0), pair(1)), sh = FinishBilinear(pair(2), pair(3));
+      if constexpr (SHADED) {
+        const __m256i grey = _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(Straight.Grey[g])), rowGrey);
+        sl = Mul255v(sl, _mm256_shuffle_epi8(grey, greyLo));
+        sh = Mul255v(sh, _mm256_shuffle_epi8(grey, greyHi));
+      }
+      StoreWide<fxOpaque, false>(d + 8 * g, n - 8 * g, sl, sh, zero);
+    }
+  }
+}
+
+// Finds the runs of such rows among the first Count spans of S and draws them.
+template <bool SHADED>
+KT_AVX2 void StraightColumnsAvx2(uint32_t* px, SpanList& s, int count, const TexJob& j) {
+  constexpr int kMinRun = 8;  // shorter runs are not worth the set-up
+  for (int a = 0; a < count;) {
+    if (s.N[a] <= 0 || s.Du[a] != 65536 || ((s.U[a] - 0x8000) & 0xFFFF) != 0) {
+      ++a;
+      continue;
+    }
+    const uint32_t dg = a + 1 < count ? static_cast<uint32_t>(s.G[a + 1]) - static_cast<uint32_t>(s.G[a]) : 0;
+    int b = a + 1;
+    while (b < count && s.N[b] == s.N[a] && s.Off[b] == s.Off[b - 1] + Canvas::Width && s.U[b] == s.U[a] &&
+           s.Du[b] == s.Du[a] && s.Dv[b] == s.Dv[a] && s.Dg[b] == s.Dg[a] &&
+           static_cast<uint32_t>(s.V[b]) - static_cast<uint32_t>(s.V[b - 1]) == 65536u &&
+           (!SHADED || static_cast<uint32_t>(s.G[b]) - static_cast<uint32_t>(s.G[b - 1]) == dg))
+      ++b;
+    if (b - a >= kMinRun) {
+      StraightRunAvx2<SHADED>(px, s, a, b, j);
+      for (int r = a; r < b; ++r) s.N[r] = 0;
+    }
+    a = b;
+  }
+}
+
 // (X + 32) >> 6 for 0 <= X < 32768, in one multiply: (X * 512 + 16384) >> 15.
 KT_AVX2 inline __m256i Round6(__m256i x) { return _mm256_mulhrs_epi16(x, _mm256_set1_epi16(512)); }
 
@@ -1468,6 +1562,15 @@ void TexturedPolygon(const Target& t, const Source& src, const TexJob& job, TexK
   const int rows = RasterConvex(xs, ys, n, t, PolygonRows);
   if (rows <= 0) return;
   make(map, PolygonRows, rows, Spans);
+#if KT_X86
+  // Only a map of one texel to a pixel across and down can give rows that step straight down.
+  auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+  if (UseAvx2 && job.Quad != nullptr && job.Fx == fxOpaque && !job.Modulated && near(mu.A, 1.0) &&
+      near(mu.B, 0.0) && near(mv.B, 1.0)) {
+    if (grey) StraightColumnsAvx2<true>(t.Px, Spans, rows, job);
+    else StraightColumnsAvx2<false>(t.Px, Spans, rows, job);
+  }
+#endif
   kernel(t.Px, Spans, rows, job);
 }
 
