@@ -497,6 +497,20 @@ KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, 
   sh = FinishBilinear(r2, r3);
 }
 
+// Lanes N .. 7 of the last, short group of a span sample where lane 0 does, inside the pattern.
+KT_AVX2 inline __m256i TailIndex(__m256i idx, int n) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, _mm256_setzero_si256()), idx, TailMask(n));
+}
+
+// Each pixel's grey level of VG (byte 2 of its lane, byte 3 being zero) in its three colour
+// words, in the pixel order of the samples' SL and SH halves; the alpha words are left at 0.
+KT_AVX2 inline void GreyWords(__m256i vg, __m256i& gl, __m256i& gh) {
+  gl = _mm256_shuffle_epi8(vg, _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3,
+                                                2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1));
+  gh = _mm256_shuffle_epi8(vg, _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1,
+                                                10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1));
+}
+
 template <int FX, bool MOD, bool SHADED, bool BILINEAR>
 KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const TexJob& j) {
   // Adding is cheaper than testing for nothing to add.
@@ -529,7 +543,7 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
     auto group = [&](int i, bool tail) KT_AVX2_LAMBDA __attribute__((always_inline)) {
       __m256i idx = TexelIndex(vu, vv, strideMul);
       // Lanes past the end sample where the first one does, inside the pattern.
-      if (tail) idx = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, zero), idx, TailMask(n - i));
+      if (tail) idx = TailIndex(idx, n - i);
       __m256i sl, sh;
       if constexpr (BILINEAR) {
         SampleBilinear(quad, idx, vu, vv, sl, sh);
@@ -547,14 +561,9 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
       vu = _mm256_add_epi32(vu, su);
       vv = _mm256_add_epi32(vv, sv);
       if constexpr (SHADED) {
-        // Each pixel's grey level (byte 2 of its lane, byte 3 being zero) in its three colour
-        // words, 255 in the alpha word, in the pixel order of SL and SH. Opaque drawing sets
-        // alpha itself afterwards, so there the alpha word is left at 0.
-        const __m256i greyLo = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3, 2,
-                                                3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1);
-        const __m256i greyHi = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 10,
-                                                11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
-        __m256i gl = _mm256_shuffle_epi8(vg, greyLo), gh = _mm256_shuffle_epi8(vg, greyHi);
+        // 255 in the alpha words, except for opaque drawing, which sets alpha itself afterwards.
+        __m256i gl, gh;
+        GreyWords(vg, gl, gh);
         if constexpr (FX != fxOpaque) {
           const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000ll);
           gl = _mm256_or_si256(gl, alpha);
@@ -597,7 +606,7 @@ KT_AVX2 void StraightRunAvx2(uint32_t* px, const SpanList& s, int a, int b, cons
   const __m256i c64 = _mm256_set1_epi32(64), six = _mm256_set1_epi32(63);
   for (int g = 0; g < groups; ++g) {
     __m256i idx = TexelIndex(vu, vv, strideMul);
-    if (8 * g + 8 > n) idx = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, zero), idx, TailMask(n - 8 * g));
+    if (8 * g + 8 > n) idx = TailIndex(idx, n - 8 * g);
     _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Off[g]), idx);
     const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(vv, 10), six);
     const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
@@ -613,10 +622,6 @@ KT_AVX2 void StraightRunAvx2(uint32_t* px, const SpanList& s, int a, int b, cons
   // No horizontal weight: bytes (64, 0) for every texel pair.
   const __m256i bx = _mm256_set1_epi16(64);
   const __m256i dGrey = _mm256_set1_epi32(s.G[a + 1 < b ? a + 1 : a] - s.G[a]);
-  const __m256i greyLo = _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3, 2,
-                                          3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1);
-  const __m256i greyHi = _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 10,
-                                          11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
   const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(j.Stride) * 16;
   __m256i rowGrey = zero;
   for (int r = a; r < b; ++r, rowGrey = _mm256_add_epi32(rowGrey, dGrey)) {
@@ -635,8 +640,10 @@ KT_AVX2 void StraightRunAvx2(uint32_t* px, const SpanList& s, int a, int b, cons
       __m256i sl = FinishBilinear(pair(0), pair(1)), sh = FinishBilinear(pair(2), pair(3));
       if constexpr (SHADED) {
         const __m256i grey = _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(Straight.Grey[g])), rowGrey);
-        sl = Mul255v(sl, _mm256_shuffle_epi8(grey, greyLo));
-        sh = Mul255v(sh, _mm256_shuffle_epi8(grey, greyHi));
+        __m256i gl, gh;
+        GreyWords(grey, gl, gh);
+        sl = Mul255v(sl, gl);
+        sh = Mul255v(sh, gh);
       }
       StoreWide<fxOpaque, false>(d + 8 * g, n - 8 * g, sl, sh, zero);
     }
