@@ -296,9 +296,10 @@ static_assert(std::find(ScaleMultiplier.begin(), ScaleMultiplier.end(), -1) == S
 // Vector constants read from memory. Written as immediates the compiler rebuilds them inside
 // loops, two or three instructions each, when registers run short; loads cost less.
 struct alignas(32) VectorConstants {
-  int16_t K128[16], K257[16];
+  int16_t K128[16], K255[16], K257[16];
 };
 VectorConstants Constants = {{128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128},
+                             {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
                              {257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257}};
 KT_AVX2 inline __m256i Constant(const int16_t* k) {
   asm("" : "+r"(k));  // not a known value to the compiler
@@ -483,14 +484,16 @@ KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, 
   // Read back from memory: cheaper than taking the lanes out one by one.
   const int32_t* off = buf;
   asm("" : "+r"(off));
-  const __m256i six = _mm256_set1_epi32(63), c64 = _mm256_set1_epi32(64);
-  const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(u, 10), six);
-  const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(v, 10), six);
-  // Bytes (64 - wx, wx) twice per lane; words (64 - wy, wy). Made with shifts rather than byte
-  // shuffles, whose patterns would be more loads in a loop already short of load slots.
-  const __m256i px = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(wx, 8), wx), c64);
-  const __m256i bx = _mm256_or_si256(px, _mm256_slli_epi32(px, 16));
-  const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
+  // The weights are the top six bits of the fractions, the low words of U and V, copied into
+  // both words of a lane: bytes (64 - wx, wx) in each word are 255 wx + 64 (one multiply, from
+  // memory so that it is not rebuilt as a shift and a subtraction), and the words (64 - wy, wy)
+  // are (-wy, wy) plus 64 in the low one.
+  const __m256i lowWord = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5,
+                                           4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
+  const __m256i wx = _mm256_srli_epi16(_mm256_shuffle_epi8(u, lowWord), 10);
+  const __m256i wy = _mm256_srli_epi16(_mm256_shuffle_epi8(v, lowWord), 10);
+  const __m256i bx = _mm256_add_epi16(_mm256_mullo_epi16(wx, Constant(Constants.K255)), _mm256_set1_epi16(64));
+  const __m256i by = _mm256_add_epi16(_mm256_sign_epi16(wy, _mm256_set1_epi32(0x0001FFFF)), _mm256_set1_epi32(64));
   const __m256i r0 = BilinearPair<0>(quad, off, bx, by), r1 = BilinearPair<1>(quad, off, bx, by);
   const __m256i r2 = BilinearPair<2>(quad, off, bx, by), r3 = BilinearPair<3>(quad, off, bx, by);
   sl = FinishBilinear(r0, r1);
