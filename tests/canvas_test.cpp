@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -703,18 +704,37 @@ uint64_t GoldenSceneHash(bool simd) {
   }
   auto canvas = std::make_unique<Canvas>();
   canvas->Clear(0x203040);
+  // Every random number is drawn in a statement of its own: the order in which a call's
+  // arguments are worked out is the compiler's choice. The order is the one in which the
+  // checksum was recorded, a call's arguments from the last one back.
   for (int i = 0; i < 600; ++i) {
     const int x = below(640) - 64, y = below(512) - 64;
-    const int effect = below(11) | (below(2) << 8) | (below(4) == 0 ? 512 : 0) | (below(4) == 0 ? 1024 : 0);
+    const int kind = below(11), mirror = below(2) << 8, flag512 = below(4) == 0 ? 512 : 0,
+              flag1024 = below(4) == 0 ? 1024 : 0;
+    const int effect = kind | mirror | flag512 | flag1024;
     const uint32_t color = below(3) == 0 ? 0xFFFFFFFFu : rng();
     const ImageHandle img = images[below(static_cast<uint32_t>(images.size()))];
     const int pattern = below(4) - 1;
     const int scale = below(4) == 0 ? 256 : 24 + below(below(3) == 0 ? 2400 : 600);
     const int angle = below(4) == 0 ? 64 * below(4) : below(256);
     canvas->SetFiltering(below(3) != 0);
-    if (below(30) == 0) canvas->SetClipRect(below(400), below(300), 40 + below(300), 40 + below(200));
+    // N numbers, drawn from the last one back.
+    auto last = [](auto draw, int n) {
+      std::array<int, 6> v{};
+      for (int k = n - 1; k >= 0; --k) v[k] = draw(k);
+      return v;
+    };
+    if (below(30) == 0) {
+      const int ch = 40 + below(200), cw = 40 + below(300), ct = below(300), cl = below(400);
+      canvas->SetClipRect(cl, ct, cw, ch);
+    }
     if (below(30) == 0) canvas->SetClipRect(0, 0, Canvas::Width, Canvas::Height);
     auto near = [&](int v) { return v + below(140) - 70; };
+    // Corners 2 to 4 of a quad round (x, y), each moved a little.
+    auto corners = [&](int w, int h) {
+      const int at[6] = {x + w, y, x + w, y + h, x, y + h};
+      return last([&](int k) { return near(at[k]); }, 6);
+    };
     switch (below(13)) {
       case 0: canvas->DrawImage(img, x, y, pattern, effect); break;
       case 1: canvas->DrawImageColored(img, x, y, color, pattern, effect); break;
@@ -722,21 +742,45 @@ uint64_t GoldenSceneHash(bool simd) {
       case 3: canvas->DrawImageScaledColored(img, x, y, scale, color, pattern, effect); break;
       case 4: canvas->DrawImageRotated(img, x, y, angle, scale, pattern, effect); break;
       case 5: canvas->DrawImageRotatedColored(img, x, y, angle, scale, color, pattern, effect); break;
-      case 6: canvas->TextureQuad(img, x, y, near(x + 50), near(y), near(x + 50), near(y + 60), near(x), near(y + 60), pattern, effect); break;
-      case 7: {
-        const int w = 1 + below(48), h = 1 + below(260), y2 = y + below(60) - 30;
-        canvas->ShadedTextureQuad(img, x, y, x, y + h, x + w, y2 + h, x + w, y2, rng(), rng(), rng(), rng(), pattern, effect);
+      case 6: {
+        const auto c = corners(50, 60);
+        canvas->TextureQuad(img, x, y, c[0], c[1], c[2], c[3], c[4], c[5], pattern, effect);
         break;
       }
-      case 8: canvas->FillQuad(x, y, near(x + 40), near(y), near(x + 40), near(y + 40), near(x), near(y + 40), color, effect); break;
-      case 9: canvas->FillRect(x, y, below(150), below(150), color, effect); break;
-      case 10: canvas->WuLine(x, y, near(x), near(y), color); break;
-      case 11: canvas->Line(x, y, near(x), near(y), color, effect); break;
+      case 7: {
+        const int w = 1 + below(48), h = 1 + below(260), y2 = y + below(60) - 30;
+        const auto g = last([&](int) { return static_cast<int>(rng()); }, 4);
+        canvas->ShadedTextureQuad(img, x, y, x, y + h, x + w, y2 + h, x + w, y2, g[0], g[1], g[2], g[3], pattern,
+                                  effect);
+        break;
+      }
+      case 8: {
+        const auto c = corners(40, 40);
+        canvas->FillQuad(x, y, c[0], c[1], c[2], c[3], c[4], c[5], color, effect);
+        break;
+      }
+      case 9: {
+        const int h = below(150), w = below(150);
+        canvas->FillRect(x, y, w, h, color, effect);
+        break;
+      }
+      case 10: {
+        const int y2 = near(y), x2 = near(x);
+        canvas->WuLine(x, y, x2, y2, color);
+        break;
+      }
+      case 11: {
+        const int y2 = near(y), x2 = near(x);
+        canvas->Line(x, y, x2, y2, color, effect);
+        break;
+      }
       default: {
         TPoint points[16];
         for (TPoint& p : points) p = {below(560) - 24, below(430) - 24};
         canvas->PlotPoints(points, 15, color, effect);
-        canvas->FillFrameRect(x, y, below(90), below(90), color, rng(), effect);
+        const uint32_t inner = rng();
+        const int h = below(90), w = below(90);
+        canvas->FillFrameRect(x, y, w, h, color, inner, effect);
         break;
       }
     }

@@ -21,6 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A character's index in the font's tables.
+constexpr int Code(char c) { return static_cast<unsigned char>(c); }
+
 // A font file written by the documented layout.
 struct FontFields {
   int cellW = 4, cellH = 6, originX = 0, originY = 0, baseline = 5, lineHeight = 6;
@@ -63,16 +66,16 @@ std::vector<uint8_t> FontBytes(const FontFields& s) {
 // hex digits 1.
 FontFields TestFields() {
   FontFields s;
-  s.advance['I'] = 3;
-  s.advance['B'] = 4;
-  s.advance['a'] = 5;
-  s.advance['b'] = 7;
-  s.advance[' '] = 2;
-  s.advance['#'] = 3;
-  s.advance['$'] = 3;
+  s.advance[Code('I')] = 3;
+  s.advance[Code('B')] = 4;
+  s.advance[Code('a')] = 5;
+  s.advance[Code('b')] = 7;
+  s.advance[Code(' ')] = 2;
+  s.advance[Code('#')] = 3;
+  s.advance[Code('$')] = 3;
   for (char c : std::string("0123456789abcdefABCDEFG")) s.advance[static_cast<uint8_t>(c)] = 1;
-  s.advance['a'] = 5;
-  s.advance['b'] = 7;
+  s.advance[Code('a')] = 5;
+  s.advance[Code('b')] = 7;
   s.ink = [](int c, int x, int y) {
     if (c == 'I' || c == '#') return x == 0;
     if (c == 'B') return x == 1 && y == 2;
@@ -134,9 +137,9 @@ TEST_F(FontTest, FileRoundTripBuildsOneImageOfAllCharacters) {
   EXPECT_TRUE(font_.Loaded);
   EXPECT_EQ(font_.CellWidth, 4);
   EXPECT_EQ(font_.CellHeight, 6);
-  EXPECT_EQ(font_.Advance['b'], 7);
-  EXPECT_EQ(font_.Ink['B'], 1);
-  EXPECT_EQ(font_.Ink['a'], 0);
+  EXPECT_EQ(font_.Advance[Code('b')], 7);
+  EXPECT_EQ(font_.Ink[Code('B')], 1);
+  EXPECT_EQ(font_.Ink[Code('a')], 0);
   const ImageData* img = GetImage(font_.Glyphs);
   ASSERT_NE(img, nullptr);
   EXPECT_EQ(img->PatternWidth, 4);
@@ -364,7 +367,7 @@ TEST_F(BuiltFontTest, AllFourLoadAndFitTheirLayouts) {
       EXPECT_TRUE(f->Ink[c]) << "character " << c;
       EXPECT_GT(f->Advance[c], 0) << "character " << c;
     }
-    EXPECT_GT(f->Advance[' '], 0);
+    EXPECT_GT(f->Advance[Code(' ')], 0);
   }
 
   // Main menu entries sit in 128-px bars, the game selection's at scale 224 in 140 px.
@@ -382,7 +385,7 @@ TEST_F(BuiltFontTest, AllFourLoadAndFitTheirLayouts) {
 
   // Right-aligned instrument values need tabular digits; the console is monospaced.
   for (char d = '1'; d <= '9'; ++d)
-    EXPECT_EQ(standard.Advance[static_cast<uint8_t>(d)], standard.Advance['0']);
+    EXPECT_EQ(standard.Advance[static_cast<uint8_t>(d)], standard.Advance[Code('0')]);
   EXPECT_EQ(TextWidth(begin, "iiii"), TextWidth(begin, "WWWW"));
   // The shop's rule under the level picture ends by the right-aligned values at 490.
   const int rule = 305 + TextWidth(standard, "===========================");

@@ -5,6 +5,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "platform/images.h"
@@ -625,7 +626,7 @@ KT_AVX2 void StraightRunAvx2(uint32_t* px, const SpanList& s, int a, int b, cons
   // No horizontal weight: bytes (64, 0) for every texel pair.
   const __m256i bx = _mm256_set1_epi16(64);
   const __m256i dGrey = _mm256_set1_epi32(s.G[a + 1 < b ? a + 1 : a] - s.G[a]);
-  const ptrdiff_t rowBytes = static_cast<ptrdiff_t>(j.Stride) * 16;
+  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(j.Stride) * 16;
   __m256i rowGrey = zero;
   for (int r = a; r < b; ++r, rowGrey = _mm256_add_epi32(rowGrey, dGrey)) {
     const uint8_t* quad = j.Quad + (r - a) * rowBytes;
@@ -909,7 +910,7 @@ bool SetupColumns(int32_t u, int32_t du, int n) {
 struct Target {
   uint32_t* Px;
   int Cl, Ct, Cr, Cb;  // right and bottom exclusive
-  uint32_t* Row(int y) const { return Px + static_cast<ptrdiff_t>(y) * Canvas::Width; }
+  uint32_t* Row(int y) const { return Px + static_cast<std::ptrdiff_t>(y) * Canvas::Width; }
 };
 
 // One pattern of an image, in the copy the effect reads.
@@ -2069,14 +2070,14 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
       const int step = flip ? -src.Stride : src.Stride;
       int sy = static_cast<int>(y0 - y);
       if (flip) sy = src.H - 1 - sy;
-      const uint32_t* row = src.Base + static_cast<ptrdiff_t>(sy) * src.Stride + sx;
+      const uint32_t* row = src.Base + static_cast<std::ptrdiff_t>(sy) * src.Stride + sx;
       uint32_t* dst = t.Row(static_cast<int>(y0)) + x0;
       const int rows = static_cast<int>(y1 - y0);
       if (src.Rows) {
         // Pixels A .. B of the clipped row: only those showing texels that count (none when
         // the row has none, its first column then being past its last).
         const int16_t* extent = src.Rows + 2 * sy;
-        const ptrdiff_t extentStep = flip ? -2 : 2;
+        const std::ptrdiff_t extentStep = flip ? -2 : 2;
         for (int i = 0; i < rows; ++i, row += step, dst += Canvas::Width, extent += extentStep) {
           const int a = std::max(0, extent[0] - sx), b = std::min(n - 1, extent[1] - sx);
           if (a <= b) Copies[count++] = {dst + a, row + a, b - a + 1};
@@ -2097,7 +2098,7 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
           b = std::min(b, src.W - 1 - c0 - sx);
           if (a > b) continue;
         }
-        const uint32_t* row = src.Base + static_cast<ptrdiff_t>(sy) * src.Stride;
+        const uint32_t* row = src.Base + static_cast<std::ptrdiff_t>(sy) * src.Stride;
         // Mirrored rows are turned round in SpanBuf one at a time.
         FetchNearestScalar(SpanBuf, b - a + 1, row, src.Stride, (src.W - sx - a - 1) << 16, 0, -65536, 0);
         ForEffect<PickCombine>(fx, mod.Active)(t.Row(static_cast<int>(py)) + x0 + a, SpanBuf, b - a + 1, m);
@@ -2144,7 +2145,7 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
       // Columns the pixels read, from the table (it runs one way or the other).
       const int lo = std::min(c.Offset[k0], c.Offset[k1]), hi = std::max(c.Offset[k0], c.Offset[k1]) + 1;
       const uint32_t wy = (static_cast<uint32_t>(v) >> 10) & 63;
-      const uint32_t* r0 = src.Base + static_cast<ptrdiff_t>(v >> 16) * src.Stride + c.First;
+      const uint32_t* r0 = src.Base + static_cast<std::ptrdiff_t>(v >> 16) * src.Stride + c.First;
       const uint32_t* vbuf = r0;  // with no vertical weight the first row is the blend
       if (wy != 0) {
         BlendRows(VerticalBuf + lo, r0 + lo, r0 + src.Stride + lo, hi - lo + 1, wy);

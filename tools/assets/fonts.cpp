@@ -6,6 +6,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -77,7 +78,7 @@ bool RenderGlyph(FT_Face face, const Recipe& r, uint32_t code, Glyph& g) {
     g.advance = static_cast<int>((face->glyph->advance.x + 32) >> 6);
     g.ink.assign(static_cast<size_t>(g.width) * g.rows, 0);
     for (int y = 0; y < g.rows; ++y) {
-      const unsigned char* row = bm.buffer + static_cast<ptrdiff_t>(y) * bm.pitch;
+      const unsigned char* row = bm.buffer + static_cast<std::ptrdiff_t>(y) * bm.pitch;
       for (int x = 0; x < g.width; ++x)
         g.ink[static_cast<size_t>(y) * g.width + x] = (row[x >> 3] >> (7 - (x & 7))) & 1;
     }
@@ -115,7 +116,7 @@ bool RenderGlyph(FT_Face face, const Recipe& r, uint32_t code, Glyph& g) {
         for (int sx = 0; sx < 4; ++sx) {
           const int col = (x0 + ox) * 4 + sx - bl;
           if (col < 0 || col >= bw) continue;
-          sum += bm.buffer[static_cast<ptrdiff_t>(row) * bm.pitch + col];
+          sum += bm.buffer[static_cast<std::ptrdiff_t>(row) * bm.pitch + col];
         }
       }
       g.ink[static_cast<size_t>(oy) * g.width + ox] = (sum / 16 >= r.threshold) ? 1 : 0;
@@ -180,9 +181,9 @@ bool BuildOne(FT_Library lib, const std::string& outDir, const Recipe& r) {
     g.advance = r.equalsAdvance;
     g.ink.assign(static_cast<size_t>(g.width) * g.rows, 0);
     for (int y = 0; y < g.rows; ++y) {
-      const auto row = orig.ink.begin() + static_cast<ptrdiff_t>(y) * orig.width;
+      const auto row = orig.ink.begin() + static_cast<std::ptrdiff_t>(y) * orig.width;
       if (std::any_of(row, row + orig.width, [](uint8_t v) { return v != 0; }))
-        std::fill_n(g.ink.begin() + static_cast<ptrdiff_t>(y) * g.width, g.width, uint8_t{1});
+        std::fill_n(g.ink.begin() + static_cast<std::ptrdiff_t>(y) * g.width, g.width, uint8_t{1});
     }
   }
   for (int c = 0; c < 256; ++c)
