@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a Release build with the data files, then the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, and once more built with clang.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -20,3 +20,12 @@ cmake -S "$ROOT" -B "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON
 cmake --build "$ROOT/build-asan" -j"$JOBS" --target kt_tests kestor-headless
 echo "== Tests (ASan + UBSan)"
 (cd "$ROOT/build-asan" && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure)
+
+# A second compiler keeps the code to the language rather than to what one compiler lets by.
+echo "== Clang build"
+cmake -S "$ROOT" -B "$ROOT/build-clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DKT_BUILD_ASSETS=OFF -DKT_BUILD_GAME=OFF -DKT_BUILD_BENCH=OFF \
+  -DKT_DATA_DIR="$ROOT/build"
+cmake --build "$ROOT/build-clang" -j"$JOBS" --target kt_tests kestor-headless
+echo "== Tests (clang)"
+(cd "$ROOT/build-clang" && ctest --output-on-failure)
