@@ -49,17 +49,20 @@ void SegmentRange(int& first, int& last) {
   last = std::min(last, count - 2);  // a segment needs its right-hand point
 }
 
-// Tiles of one textured segment, stacked downward every Step screen pixels until they pass the
-// screen y of world 383. Tiles wholly above or below the screen are skipped: they leave no pixel.
 // A segment steeper than any playable terrain could still need millions of tiles on screen;
 // it gets at most kMaxTiles of them.
+constexpr int64_t kMaxTiles = 64;
+
+// The first tile of a stack that reaches the screen: the one whose lower edge, LOW + Step K,
+// is no longer above it.
+int64_t FirstVisibleTile(int64_t low, int64_t step) { return low < 0 ? (-low + step - 1) / step : 0; }
+
+// Tiles of one textured segment, stacked downward every Step screen pixels until they pass the
+// screen y of world 383. Tiles wholly above or below the screen are skipped: they leave no pixel.
 void DrawTexturedSegment(int pattern, const int32_t (&x)[4], const int32_t (&y)[4], int64_t step,
                          int32_t stopY) {
-  constexpr int64_t kMaxTiles = 64;
   const int64_t top = std::min(y[0], y[3]);
-  const int64_t low = std::max(y[1], y[2]);
-  int64_t k = 0;
-  if (low < 0) k = (-low + step - 1) / step;
+  int64_t k = FirstVisibleTile(std::max(y[1], y[2]), step);
   for (const int64_t end = k + kMaxTiles;
        k < end && top + step * k < stopY && top + step * k < Canvas::Height; ++k) {
     const int64_t d = step * k;
@@ -150,12 +153,10 @@ void GroundHidden(HiddenRects& hidden) {
       // Stacked tiles meet edge to edge only when each is exactly one step tall.
       const int64_t step = zoom ? 512 : 256;
       if (int64_t{g.la} - g.ya != step || int64_t{g.lb} - g.yb != step) continue;
-      // The tiles drawn start with the first that reaches the screen (the edge above it lies
-      // above the screen) and are at most 64.
-      const int64_t low = std::max(g.la, g.lb);
-      const int64_t k = low < 0 ? (-low + step - 1) / step : 0;
+      // Only the tiles DrawTexturedSegment draws.
+      const int64_t k = FirstVisibleTile(std::max(g.la, g.lb), step);
       top += step * k;
-      bottom = std::min(bottom, std::min(g.ya, g.yb) + step * (k + 64));
+      bottom = std::min(bottom, std::min(g.ya, g.yb) + step * (k + kMaxTiles));
     }
     hidden.Add(std::min(g.xa, g.xb), top, std::max(g.xa, g.xb), bottom);
   }
