@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential clang cmake pkg-config
+  build-essential clang libclang-rt-14-dev cmake pkg-config
   libsdl2-dev libopenmpt-dev libmpg123-dev libmp3lame-dev
   libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev

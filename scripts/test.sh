@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: a Release build with the data files, then the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and once more built with clang.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, once more built with clang, and the
+# fuzz targets over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -29,3 +30,12 @@ cmake -S "$ROOT" -B "$ROOT/build-clang" -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COM
 cmake --build "$ROOT/build-clang" -j"$JOBS" --target kt_tests kestor-headless
 echo "== Tests (clang)"
 (cd "$ROOT/build-clang" && ctest --output-on-failure)
+
+# The fuzzers themselves run for as long as one likes (tests/fuzz/README.md); here they only show
+# that they still build and that their seeds and a short burst of mutations find nothing.
+echo "== Fuzz targets (clang, ASan + UBSan)"
+cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ -DKT_SANITIZE=ON -DKT_FUZZ=ON -DKT_BUILD_ASSETS=OFF -DKT_BUILD_GAME=OFF \
+  -DKT_BUILD_BENCH=OFF -DKT_DATA_DIR="$ROOT/build"
+cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target fuzz_level fuzz_files
+(cd "$ROOT/build-fuzz" && ctest --output-on-failure -R '^fuzz_')
