@@ -1,7 +1,8 @@
-// Fuzz target: a graphics archive or a font file from arbitrary bytes, read and then drawn.
+// Fuzz target: a graphics archive, font, sample or music file from arbitrary bytes, then used.
 //
-// Input: one selector byte, then the file. Selector bit 0: 0 archive, 1 font. For an archive,
-// bit 1 sets every checksum right first, so that mutations reach the checks behind them.
+// Input: one selector byte, then the file. Selector bits 0-1: 0 archive, 1 font, 2 sample (MP3),
+// 3 music module. For an archive, bit 2 sets every checksum right first, so that mutations reach
+// the checks behind them.
 #include <zlib.h>
 
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/images.h"
+#include "platform/sound.h"
 
 namespace fs = std::filesystem;
 
@@ -84,16 +86,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  const bool font = (data[0] & 1) != 0;
+  const int kind = data[0] & 3;
   {
     std::vector<uint8_t> bytes(data + 1, data + size);
-    if (!font && (data[0] & 2) != 0) FixChecksums(bytes);
+    if (kind == 0 && (data[0] & 4) != 0) FixChecksums(bytes);
     std::ofstream out(File, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   Canvas& c = *Target;
   const std::string path = File.string();
-  if (!font) {
+  if (kind == 0) {
     std::vector<ArchiveEntry> list;
     ArchiveList(path, list);
     SetImageArchive(path);
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ImageHandle h = 0;
     LoadImage(h, "missing", 21);
-  } else {
+  } else if (kind == 1) {
     Font f;
     if (LoadFont(f, path, 25)) {
       for (int scale : {256, 128, 511, 0}) {
@@ -121,6 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
       FreeFont(f);
     }
+  } else {
+    // Played, mixed, moved and mixed again, as the game does with its sounds.
+    SoundInit(true);
+    SoundStart();
+    const SoundHandle h = kind == 2 ? SampleLoad(path, sndLoop) : MusicLoad(path, sndLoop);
+    if (h != 0) {
+      if (kind == 2) SamplePlay(h);
+      else MusicPlay(h);
+      static int16_t mix[2 * 4096];
+      SoundMix(mix, 4096);
+      ChannelSetPosition(h, ChannelGetLength(h) / 2 + 3);
+      SoundMix(mix, 4096);
+      ChannelSetPosition(h, ~uint64_t{0});
+      SoundMix(mix, 64);
+      (void)ChannelGetPosition(h);
+    }
+    SoundFree();
   }
   FreeAllImages();
   return 0;
