@@ -59,6 +59,7 @@ inline void WriteBytes(const fs::path& file, const void* data, std::size_t size)
   out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+#ifdef KT_HEADLESS_BIN  // the fuzz targets share these helpers but not the runner
 // Runs kestor-headless with Args (already quoted as needed); returns its exit code.
 inline int RunHeadless(const std::string& args, const fs::path& log = {}) {
   std::string cmd = std::string("\"") + KT_HEADLESS_BIN + "\" " + args;
@@ -66,6 +67,7 @@ inline int RunHeadless(const std::string& args, const fs::path& log = {}) {
   const int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
+#endif
 
 // The value text after "\"Key\":" in a flat JSON dump ("" when absent).
 inline std::string JsonValue(const std::string& json, const std::string& key) {

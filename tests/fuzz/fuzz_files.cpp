@@ -6,11 +6,9 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "platform/font.h"
 #include "platform/images.h"
 #include "platform/sound.h"
+#include "../test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -26,11 +25,6 @@ namespace {
 
 fs::path File;
 Canvas* Target = nullptr;
-
-void RemoveFile() {
-  std::error_code ec;
-  fs::remove(File, ec);
-}
 
 uint32_t GetU32(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 | uint32_t{b[at + 3]} << 24;
@@ -77,9 +71,8 @@ void DrawEverything(Canvas& c, ImageHandle h, bool filtered) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::random_device rd;
-  File = fs::temp_directory_path() / ("kestor-fuzz-" + std::to_string(rd()) + std::to_string(rd()) + ".bin");
-  std::atexit(RemoveFile);
+  static testsupport::TempFolder folder;  // removed at exit
+  File = folder.path() / "input.bin";
   Target = new Canvas();
   return 0;
 }

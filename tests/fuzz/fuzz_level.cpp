@@ -3,12 +3,8 @@
 // Input: 24 bytes of options, then up to one level record (a shorter file takes the I/O error
 // path), then one byte of held keys per eight ticks (bits: Down, Left, Right, Space, F2, Up, Enter).
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
-#include <random>
-#include <string>
 
 #include "level/level.h"
 #include "level/setup.h"
@@ -18,34 +14,21 @@
 #include "platform/rng.h"
 #include "shell/app.h"
 #include "shell/shell.h"
-
-namespace fs = std::filesystem;
+#include "../test_support.h"
 
 namespace {
 
 HeadlessHost Headless;
-fs::path Root;
+std::filesystem::path Root;
 bool Ready = false;
-
-void RemoveRoot() {
-  std::error_code ec;
-  fs::remove_all(Root, ec);
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A program folder of its own, so that runs side by side do not share files.
-  std::random_device rd;
-  Root = fs::temp_directory_path() / ("kestor-fuzz-" + std::to_string(rd()) + std::to_string(rd()));
-  fs::create_directories(Root / "maps");
-  fs::create_directories(Root / "save");
-  std::atexit(RemoveRoot);
-  const fs::path data(KT_DATA_DIR);
-  for (const char* name : {"data.vtd", "standard.Fnt", "menu2.Fnt", "menu.Fnt", "begin.fnt", "audio"}) {
-    std::error_code ec;
-    if (fs::exists(data / name)) fs::create_symlink(data / name, Root / name, ec);
-  }
+  // A program folder of its own, so that runs side by side do not share files; removed at exit.
+  static testsupport::TempFolder folder;
+  Root = folder.path();
+  testsupport::LinkData(Root);
   SetProgramFolder(Root);
   SetStartupSeed(true, 1);
   InputReset();
