@@ -46,10 +46,11 @@ TEST_F(Headless, LongerOptionsFileIsReadForItsFirstRecordOnly) {
 TEST_F(Headless, ShortOptionsFileIsReportedAndEndsStartUp) {
   const unsigned char options[10] = {10, 1, 1, 4};
   WriteBytes(File("options.sav"), options, sizeof options);
+  // A start-up stopped by an error is a failure of the run, not a success.
   ASSERT_EQ(RunHeadless(Root() + " --ticks 5 --trace \"" + File("t.txt").string() + "\" --state \"" +
                             File("s.json").string() + "\"",
                         File("log.txt")),
-            0);
+            1);
   EXPECT_NE(ReadText(File("t.txt")).find("0 error I/O error on \"options.sav\""), std::string::npos)
       << ReadText(File("t.txt"));
   EXPECT_EQ(JsonValue(ReadText(File("s.json")), "Ticks"), "0");
@@ -60,7 +61,7 @@ TEST_F(Headless, DamagedArchiveEndsTheProgramWithoutAFrame) {
   fs::remove(File("data.vtd"));
   const std::string garbage(5000, '\x5A');
   WriteBytes(File("data.vtd"), garbage.data(), garbage.size());
-  ASSERT_EQ(RunHeadless(Root() + " --ticks 20 --state \"" + File("s.json").string() + "\"", File("log.txt")), 0);
+  ASSERT_EQ(RunHeadless(Root() + " --ticks 20 --state \"" + File("s.json").string() + "\"", File("log.txt")), 1);
   const std::string state = ReadText(File("s.json"));
   EXPECT_EQ(JsonValue(state, "Ticks"), "0");
   EXPECT_EQ(JsonValue(state, "Terminated"), "true");

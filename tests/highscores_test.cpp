@@ -1,6 +1,10 @@
 // Tests of the quick-game score, the "scores.dat" table, the highscore screen and the end of a level.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -288,10 +292,19 @@ TEST_F(HighscoreFixture, FailedWriteKeepsTheOldTable) {
   const std::vector<uint8_t> bytes =
       TableBytes({{"ann", 900}, {"bob", 800}, {"cid", 700}, {"dee", 600}, {"eve", 500}});
   WriteScores(bytes);
-  // A folder where the new table is first written makes the write fail.
-  fs::create_directories(folder_.path() / "scores.dat.tmp" / "blocker");
+  // A file size limit below the table's 80 bytes makes the write itself fail, as a full disk
+  // would (whoever runs the tests).
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 40;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
   EnterHighscore(99999);
+
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
 
   EXPECT_EQ(CountPrefix("error "), 1);
   EXPECT_EQ(ReadScores(), bytes);

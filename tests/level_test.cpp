@@ -85,6 +85,16 @@ TEST_F(LevelFiles, RandomLevelsSaveUnderTheNextFreeNumber) {
   EXPECT_EQ(SaveRandomLevel(), "random1.kmf");
 }
 
+TEST_F(LevelFiles, RandomLevelNumbersSkipEntriesOfAnyKind) {
+  const auto maps = folder.path() / "maps";
+  std::filesystem::create_directories(maps / "random1.kmf");
+  std::filesystem::create_symlink("nowhere", maps / "random2.kmf");
+  EXPECT_EQ(SaveRandomLevel(), "random3.kmf");
+  EXPECT_EQ(SaveRandomLevel(), "random4.kmf");
+  EXPECT_TRUE(std::filesystem::is_directory(maps / "random1.kmf"));
+  EXPECT_TRUE(std::filesystem::is_symlink(maps / "random2.kmf"));
+}
+
 TEST_F(LevelFiles, SavingWithoutAMapsFolderIsAnIOError) {
   EXPECT_THROW(SaveRandomLevel(), IOError);
 }

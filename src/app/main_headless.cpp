@@ -2,8 +2,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -74,10 +74,28 @@ bool ParseReal(const std::string& text, double& out) {
   return errno == 0 && end && *end == '\0';
 }
 
+// Scripts are small; anything near this size is a mistake (a device or a runaway file).
+constexpr long kMaxInputBytes = 64L << 20;
+
 // Reads the scripted input; returns an error message or "".
 std::string LoadInput(const std::string& file) {
-  std::ifstream in(file);
-  if (!in) return "cannot read input file " + file;
+  std::string reason;
+  std::FILE* f = OpenRegularFile(file, reason);
+  if (!f) return "cannot read input file " + file + ": " + reason;
+  std::string text;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
+    text.append(chunk, n);
+    if (static_cast<long>(text.size()) > kMaxInputBytes) {
+      std::fclose(f);
+      return "input file " + file + " is larger than " + std::to_string(kMaxInputBytes >> 20) +
+             " MiB";
+    }
+  }
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) return "cannot read input file " + file;
+  std::istringstream in(text);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -163,9 +181,13 @@ bool WriteState(const std::string& file) {
   out.Bool("Terminated", ApplicationTerminated());
   DumpState(out);
   out.EndObject();
-  std::ofstream f(file, std::ios::binary);
-  f << out.Text() << "\n";
-  return static_cast<bool>(f);
+  const std::string text = out.Text() + "\n";
+  try {
+    WriteFileSafely(file, text.data(), text.size());
+  } catch (const IOError&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -241,6 +263,9 @@ int main(int argc, char** argv) {
   SetTickHooks(BeforeTick, AfterTick);
   InputReset();
 
+  // Exit status: 0 when the run ended by its tick limit or by the player ending the game, 1 when
+  // the program stopped on an error or an output of this run could not be written.
+  int rc = 0;
   if (FormCreate(g_host, g_run.switches)) {
     if (g_run.enter != "none") RunEntry(g_run.enter.c_str());
     StartFrameTimer(g_host.now);
@@ -249,16 +274,27 @@ int main(int argc, char** argv) {
       g_host.now += step;
       ProgramPass(g_host.now);
     }
+    if (ApplicationFailed()) {
+      std::fprintf(stderr, "kestor-headless: the program stopped on an error\n");
+      rc = 1;
+    }
     FormDestroy();
   } else {
     std::fprintf(stderr, "kestor-headless: the program ended during start-up\n");
+    rc = 1;
   }
 
-  int rc = 0;
   if (!g_run.stateFile.empty() && !WriteState(g_run.stateFile)) {
     std::fprintf(stderr, "kestor-headless: cannot write state file %s\n", g_run.stateFile.c_str());
     rc = 1;
   }
-  if (g_run.trace) std::fclose(g_run.trace);
+  if (g_run.trace) {
+    const bool written = std::fflush(g_run.trace) == 0 && !std::ferror(g_run.trace);
+    if (std::fclose(g_run.trace) != 0 || !written) {
+      std::fprintf(stderr, "kestor-headless: cannot write trace file %s: %s\n",
+                   g_run.traceFile.c_str(), std::strerror(errno));
+      rc = 1;
+    }
+  }
   return rc;
 }

@@ -23,11 +23,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   SdlHost host;
+  // Exit status 0 only when the player ended the game; a start-up or a run stopped by an error
+  // ends with 1 (the error has been shown by then).
   if (!FormCreate(host, args)) {
-    const bool noDisplay = DisplayFailed();
     FormDestroy();
     SDL_Quit();
-    return noDisplay ? 1 : 0;
+    return 1;
   }
   StartFrameTimer(host.Now());
   while (!ApplicationTerminated()) {
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     ProgramPass(host.Now());
     if (!host.HasVSync()) SDL_Delay(1);
   }
+  const bool failed = ApplicationFailed();
   FormDestroy();
   SDL_Quit();
-  return 0;
+  return failed ? 1 : 0;
 }

@@ -78,10 +78,12 @@ void InitHighscoreFlames() {
 }
 
 // Reads the table, places the new entry below every entry with an equal or better score and
-// writes the table back. The table in memory changes only once the file holds it; an I/O error
-// leaves both as they were.
+// writes the table back, all under the table's lock, so that two copies of the game finishing at
+// once both keep their entries. The table in memory changes only once the file holds it; an I/O
+// error leaves both as they were.
 void EnterIntoTable(int32_t score, const std::string& playerName) {
   const std::filesystem::path path = InProgramFolder("scores.dat");
+  const FileLock lock(path);
   if (!FileExists(path)) {
     TScoreRecord fresh[kTableSize];
     for (TScoreRecord& r : fresh) r = MakeRecord("noname", 0);

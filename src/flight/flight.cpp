@@ -34,6 +34,10 @@ int32_t ArrowFrame;
 int32_t ThrustSteps = 1;
 
 namespace {
+// The F2 save failed during the press that is still held: it is tried again only on a new
+// press, so a failing save shows one error box however long the key is held.
+bool g_f2Failed;
+
 // Four star coordinates (x, y of two stars) processed together.
 typedef float StarLanes __attribute__((vector_size(16)));
 typedef int32_t StarMask __attribute__((vector_size(16)));
@@ -121,6 +125,7 @@ void SaveRandomLevelReported() {
     RandomLevelSaved = true;
   } catch (const IOError& e) {
     ShowErrorBox(e.what());
+    g_f2Failed = true;
   }
 }
 }  // namespace
@@ -246,7 +251,8 @@ void FlightTick() {
 
   // Input; F2 keeps a quick game's landscape once.
   UpdateInput();
-  if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved) SaveRandomLevelReported();
+  if (!KeyDown(keyF2)) g_f2Failed = false;
+  if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved && !g_f2Failed) SaveRandomLevelReported();
 
   // Controls only while flying or landed.
   if (FlightState == 1 || FlightState == 2) FlightControls();
@@ -443,6 +449,7 @@ void ResetFlight() {
   CoolerEmitCount = 0;
   ArrowFrame = 0;
   ThrustSteps = 1;
+  g_f2Failed = false;
 }
 
 Registration reg([] {

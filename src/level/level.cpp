@@ -95,7 +95,9 @@ std::string SaveRandomLevel() {
   const auto maps = ProgramFolder() / "maps";
   for (int n = 1;; ++n) {
     const std::string name = "random" + std::to_string(n) + ".kmf";
-    if (!FileExists(maps / name)) {
+    // Any entry of that name takes the number: a folder or a dangling link as much as a map.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(maps / name, ec))) {
       WriteMapFile((maps / name).string(), CurrentLevel);
       return name;
     }

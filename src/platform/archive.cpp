@@ -9,6 +9,8 @@
 #include <memory>
 #include <set>
 
+#include "platform/files.h"
+
 // Layout (all integers little-endian; docs/archive-format.md describes it in full):
 //   header, 32 bytes: magic[8] "KTVTD\r\n\x1a", version u32, entry count u32,
 //                     directory offset u32, directory size u32, directory CRC-32 u32,
@@ -78,9 +80,8 @@ bool EntrySizeSane(uint32_t w, uint32_t h, uint32_t n) {
 int OpenDirectory(const std::string& path, File& file, uint64_t& fileSize,
                   std::vector<DirEntry>& entries) {
   entries.clear();
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return arcCannotOpen;
-  file.reset(std::fopen(path.c_str(), "rb"));
+  std::string reason;
+  file.reset(OpenRegularFile(path, reason));
   if (!file) return arcCannotOpen;
   std::FILE* f = file.get();
   if (std::fseek(f, 0, SEEK_END) != 0) return arcCannotOpen;
@@ -317,29 +318,13 @@ bool ArchiveWrite(const std::string& archivePath, const std::vector<ArchiveEntry
   PutU32(header, Crc(dir.data(), dir.size()));
   PutU32(header, Crc(header.data(), header.size()));
 
-  // Written under a temporary name and renamed, so a failed build never leaves half an archive.
-  const std::string temp = archivePath + ".tmp";
-  {
-    File f(std::fopen(temp.c_str(), "wb"));
-    if (!f) {
-      error = "cannot create " + temp;
-      return false;
-    }
-    bool ok = std::fwrite(header.data(), 1, header.size(), f.get()) == header.size() &&
-              std::fwrite(dir.data(), 1, dir.size(), f.get()) == dir.size();
-    for (const std::string& b : blocks)
-      ok = ok && std::fwrite(b.data(), 1, b.size(), f.get()) == b.size();
-    ok = ok && std::fflush(f.get()) == 0;
-    if (!ok) {
-      f.reset();
-      std::remove(temp.c_str());
-      error = "cannot write " + temp;
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), archivePath.c_str()) != 0) {
-    std::remove(temp.c_str());
-    error = "cannot rename " + temp + " to " + archivePath;
+  // Written whole and then put in place, so a failed build never leaves half an archive.
+  std::string whole = header + dir;
+  for (const std::string& b : blocks) whole += b;
+  try {
+    WriteFileSafely(archivePath, whole.data(), whole.size());
+  } catch (const IOError& e) {
+    error = e.what();
     return false;
   }
   return true;

@@ -1,11 +1,13 @@
-// Record files: every step checked; writes go through a temporary file and a rename.
+// Record files: every step checked; reads take regular files only; writes go through the safe writer.
 #include "platform/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -14,26 +16,28 @@ namespace {
 fs::path g_folder = ".";
 void (*g_writeHook)(const fs::path&) = nullptr;
 
-std::string Describe(const fs::path& path, const std::string& reason) {
-  return "I/O error on \"" + path.filename().string() + "\": " + reason;
-}
-
 std::string SystemReason(int err) { return std::system_category().message(err); }
 
 void ReadBytes(const fs::path& path, std::size_t offset, std::size_t size, void* out) {
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  if (!f) throw IOError(Describe(path, SystemReason(errno)));
+  std::string reason;
+  std::FILE* f = OpenRegularFile(path, reason);
+  if (!f) throw IOError(IOErrorText(path.filename().string(), reason));
   std::vector<unsigned char> buffer(size);
   bool ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0;
   std::size_t got = ok ? std::fread(buffer.data(), 1, size, f) : 0;
   const bool readError = std::ferror(f) != 0;
   const int err = errno;
   std::fclose(f);
-  if (readError) throw IOError(Describe(path, SystemReason(err)));
-  if (!ok || got != size) throw IOError(Describe(path, "read past the end of the file"));
+  if (readError) throw IOError(IOErrorText(path.filename().string(), SystemReason(err)));
+  if (!ok || got != size)
+    throw IOError(IOErrorText(path.filename().string(), "read past the end of the file"));
   std::memcpy(out, buffer.data(), size);
 }
 }  // namespace
+
+std::string IOErrorText(const std::string& name, const std::string& reason) {
+  return "I/O error on \"" + name + "\": " + reason;
+}
 
 const fs::path& ProgramFolder() { return g_folder; }
 void SetProgramFolder(const fs::path& folder) { g_folder = folder; }
@@ -41,7 +45,31 @@ fs::path InProgramFolder(const std::string& relative) { return g_folder / fs::pa
 
 bool FileExists(const fs::path& path) {
   std::error_code ec;
-  return fs::is_regular_file(path, ec);
+  return fs::exists(path, ec);
+}
+
+std::FILE* OpenRegularFile(const fs::path& path, std::string& reason) {
+  // Non-blocking, so that opening a pipe with no writer returns at once; the check that follows
+  // turns every non-regular file away before a byte is read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    reason = SystemReason(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    reason = "not a regular file";
+    ::close(fd);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (!f) {
+    reason = SystemReason(errno);
+    ::close(fd);
+  }
+  return f;
 }
 
 void ReadRecord(const fs::path& path, std::size_t recordSize, std::size_t index, void* out) {
@@ -54,30 +82,11 @@ void ReadRecords(const fs::path& path, std::size_t recordSize, std::size_t count
 
 void WriteRecords(const fs::path& path, std::size_t recordSize, const void* records,
                   std::size_t count) {
-  fs::path temp = path;
-  temp += ".tmp";
-  std::FILE* f = std::fopen(temp.string().c_str(), "wb");
-  if (!f) throw IOError(Describe(path, SystemReason(errno)));
-  const std::size_t size = recordSize * count;
-  const bool wrote = std::fwrite(records, 1, size, f) == size;
-  int err = errno;
-  const bool flushed = std::fflush(f) == 0;
-  if (wrote && !flushed) err = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!wrote || !flushed || !closed) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw IOError(Describe(path, SystemReason(err ? err : EIO)));
-  }
-  std::error_code ec;
-  fs::rename(temp, path, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    throw IOError(Describe(path, ec.message()));
-  }
+  WriteFileSafely(path, records, recordSize * count);
   if (g_writeHook) g_writeHook(path);
 }
+
+void SetFileWriteHook(void (*hook)(const fs::path&)) { g_writeHook = hook; }
 
 std::vector<std::string> ListFiles(const fs::path& folder, const std::string& extension) {
   std::vector<std::string> names;
@@ -100,5 +109,3 @@ std::vector<std::string> ListFiles(const fs::path& folder, const std::string& ex
   std::sort(names.begin(), names.end());
   return names;
 }
-
-void SetFileWriteHook(void (*hook)(const fs::path&)) { g_writeHook = hook; }

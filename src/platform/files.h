@@ -1,17 +1,12 @@
-// Files of fixed-size records, the program's folder and directory search.
+// Files of fixed-size records, reading only regular files, the program's folder and directory search.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 #include <vector>
-
-// An I/O error: the operation stops at the failing step; the message names the file and the
-// system's reason. The frame loop and start-up report it in an error box.
-class IOError : public std::runtime_error {
- public:
-  explicit IOError(const std::string& what) : std::runtime_error(what) {}
-};
+#include "platform/ioerror.h"
+#include "platform/safewrite.h"
 
 // Folder of the executable (or the headless runner's --root): data is read from and written to it.
 const std::filesystem::path& ProgramFolder();
@@ -19,7 +14,13 @@ void SetProgramFolder(const std::filesystem::path& folder);
 // Path of a name relative to the program's folder ("maps/x.kmf" style, '/' separators).
 std::filesystem::path InProgramFolder(const std::string& relative);
 
+// An entry of that name exists (links followed). Whether it can be read is up to the reader:
+// a folder or a pipe "exists" and then fails to read with an I/O error.
 bool FileExists(const std::filesystem::path& path);
+// Opens a file for reading, but only a regular file: a pipe, device or folder in its place is
+// refused at once instead of blocking or reading forever. Returns nullptr and sets Reason (the
+// system's reason, or "not a regular file") on failure. Links are followed.
+std::FILE* OpenRegularFile(const std::filesystem::path& path, std::string& reason);
 // Reads record Index (RecordSize bytes) into Out. Throws IOError when the file cannot be opened
 // or holds fewer bytes than the record needs; Out is untouched then.
 void ReadRecord(const std::filesystem::path& path, std::size_t recordSize, std::size_t index,
@@ -27,14 +28,13 @@ void ReadRecord(const std::filesystem::path& path, std::size_t recordSize, std::
 // Reads Count consecutive records from record 0. Same errors as ReadRecord.
 void ReadRecords(const std::filesystem::path& path, std::size_t recordSize, std::size_t count,
                  void* out);
-// Replaces the file with exactly these records. The new content is written to a temporary file
-// in the same folder and then renamed over the old one, so a failed write never loses the old
-// file. Throws IOError on failure.
+// Replaces the file with exactly these records through WriteFileSafely. Throws IOError.
 void WriteRecords(const std::filesystem::path& path, std::size_t recordSize, const void* records,
                   std::size_t count);
 // Names (not paths) of the regular files in Folder whose name ends with Extension (case
 // ignored, e.g. ".kmf"), sorted by name. A missing folder gives an empty list.
 std::vector<std::string> ListFiles(const std::filesystem::path& folder, const std::string& extension);
 
-// Called after every successful file write (the headless trace lists them).
+// Called after every successful write of a game file through WriteRecords (the headless trace
+// lists them).
 void SetFileWriteHook(void (*hook)(const std::filesystem::path& path));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/images.h"
 
 namespace {
@@ -31,7 +32,8 @@ uint32_t Read32(const std::vector<uint8_t>& d, size_t at) {
 
 // Whole file, or false when it cannot be read or is larger than any valid font file.
 bool ReadSmallFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::string reason;
+  std::FILE* f = OpenRegularFile(path, reason);
   if (!f) return false;
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   const long size = ok ? std::ftell(f) : -1;

@@ -313,8 +313,9 @@ void SdlHost::CloseAudio() {
 
 void SdlHost::ShowError(const std::string& caption, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  if (SDL_WasInit(SDL_INIT_VIDEO))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+  // The box works before (and without) the game's window, so a start-up that fails early is
+  // still shown; without any display it fails quietly and the line above remains.
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
 }
 
 double SdlHost::Now() {

@@ -1,35 +1,38 @@
-// PNG writing through libpng.
+// PNG writing through libpng: encoded in memory, then written whole by the safe writer.
 #include "platform/pngio.h"
 
 #include <png.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "platform/safewrite.h"
+
+namespace {
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+void NoFlush(png_structp) {}
+}  // namespace
 
 bool WritePng(const std::string& path, int width, int height, const uint32_t* pixels,
               bool withAlpha, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    error = "cannot create " + path;
-    return false;
-  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) {
     if (png) png_destroy_write_struct(&png, nullptr);
-    std::fclose(f);
     error = "libpng could not start";
     return false;
   }
   const int channels = withAlpha ? 4 : 3;
+  std::vector<unsigned char> encoded;
   std::vector<unsigned char> row(static_cast<size_t>(width) * channels);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    error = "libpng failed writing " + path;
+    error = "libpng failed encoding " + path;
     return false;
   }
-  png_init_io(png, f);
+  png_set_write_fn(png, &encoded, AppendBytes, NoFlush);
   png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                withAlpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -48,8 +51,10 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) {
-    error = "cannot finish " + path;
+  try {
+    WriteFileSafely(path, encoded.data(), encoded.size());
+  } catch (const IOError& e) {
+    error = e.what();
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/files.h"
 #include "platform/trace.h"
 
 namespace {
@@ -86,12 +87,15 @@ void CopyName(char (&dst)[kNameSize], const std::string& path) {
 
 // Whole content of a regular file of sane size; false when it cannot be had.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>& data) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec) || ec) return false;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) return false;
-  FILE* f = std::fopen(path.c_str(), "rb");
+  std::string reason;
+  FILE* f = OpenRegularFile(path, reason);
   if (!f) return false;
+  const bool sized = std::fseek(f, 0, SEEK_END) == 0;
+  const long size = sized ? std::ftell(f) : -1;
+  if (size < 0 || static_cast<std::uintmax_t>(size) > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
+    std::fclose(f);
+    return false;
+  }
   data.resize(static_cast<std::size_t>(size));
   std::size_t got = size ? std::fread(data.data(), 1, data.size(), f) : 0;
   std::fclose(f);

@@ -26,7 +26,6 @@ bool (*g_beforeTick)() = nullptr;
 void (*g_afterTick)() = nullptr;
 bool g_useSeed = false;
 unsigned long long g_seed = 0;
-bool g_displayFailed = false;
 
 void PresentToHost(const Canvas& canvas, void*) {
   if (TheHost) TheHost->Present(canvas);
@@ -69,16 +68,13 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   // Display.
   std::string error;
   if (TheHost->OpenDisplay(FullScreenSwitch, error) != 0) {
-    g_displayFailed = true;
     ShowErrorBox(error);
-    FinalizeDevice();
-    TerminateApplication();
+    FailAndTerminate();
     return false;
   }
   Screen.SetPresentTarget(PresentToHost, nullptr);
   if (!TheHost->OpenInput()) {
-    FinalizeDevice();
-    TerminateApplication();
+    FailAndTerminate();
     return false;
   }
   (void)args;
@@ -162,11 +158,8 @@ void SetStartupSeed(bool useSeed, unsigned long long seed) {
   g_seed = seed;
 }
 
-bool DisplayFailed() { return g_displayFailed; }
-
 bool FormCreate(Host& host, const std::vector<std::string>& args) {
   TheHost = &host;
-  g_displayFailed = false;
   if (g_useSeed)
     RandomSeed(g_seed);
   else

@@ -5,7 +5,8 @@
 
 class Host;
 
-// Runs the start-up sequence. Returns false when start-up stopped early (the program then ends).
+// Runs the start-up sequence. Returns false when start-up stopped early (the program then ends
+// with a failure status).
 bool FormCreate(Host& host, const std::vector<std::string>& args);
 // Shut-down sequence.
 void FormDestroy();
@@ -17,7 +18,5 @@ void StartFrameTimer(double now);
 void SetTickHooks(bool (*beforeTick)(), void (*afterTick)());
 // Seeds the random generator with Seed instead of the clock at start-up (headless --seed).
 void SetStartupSeed(bool useSeed, unsigned long long seed);
-// True when start-up stopped because no display could be opened.
-bool DisplayFailed();
 // Runs start-up's argument parsing only (switch search, '-' prefix, case ignored).
 bool HasSwitch(const std::vector<std::string>& args, const std::string& name);

@@ -40,6 +40,7 @@ TRoink Roinks[64];
 
 namespace {
 bool g_terminated;
+bool g_failed;
 }
 
 void SetScreenMode(int32_t mode) {
@@ -80,7 +81,10 @@ bool ApplicationTerminated() { return g_terminated; }
 void FailAndTerminate() {
   FinalizeDevice();
   TerminateApplication();
+  g_failed = true;
 }
+
+bool ApplicationFailed() { return g_failed; }
 
 bool PointInRect(TPoint p, const TRect& r) {
   return r.Left <= p.X && p.X <= r.Right && r.Top <= p.Y && p.Y <= r.Bottom;
@@ -208,6 +212,7 @@ void ResetShell() {
   ClickDelay = 0;
   std::memset(Roinks, 0, sizeof Roinks);
   g_terminated = false;
+  g_failed = false;
   Screen.SetFiltering(true);
   Screen.SetClipRect(0, 0, Canvas::Width, Canvas::Height);
   InputReset();

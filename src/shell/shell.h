@@ -73,8 +73,11 @@ void ShowErrorBox(const std::string& text);  // error icon, one OK button, capti
 void FinalizeDevice();                        // closes the display
 void TerminateApplication();                  // ends the program after the current routine
 bool ApplicationTerminated();
-// Finalize the device and terminate (the reaction to most failed image loads).
+// Finalize the device and terminate on an error (the reaction to most failed image loads and
+// to a start-up that cannot go on); the program then exits with a failure status.
 void FailAndTerminate();
+// The program is ending because of an error, not because the player ended it.
+bool ApplicationFailed();
 // Measured frames per second of the frame timer.
 int MeasuredFps();
 
