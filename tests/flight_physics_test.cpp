@@ -534,10 +534,10 @@ TEST_F(FlightPhysics, FailedF2SaveIsReportedAndTheFlightGoesOn) {
 }
 
 TEST_F(FlightPhysics, EscapePausesOnlyWhenArmedAndTheTickRunsOn) {
+  SetScreenMode(modeFlight);
   Hold(keyEscape, true);
   TickCount = 10;
   InputArmed = false;
-  SetScreenMode(modeFlight);
   FlightTick();
   EXPECT_EQ(ScreenMode, modeFlight);
   TickCount = 60;

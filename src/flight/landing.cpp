@@ -6,6 +6,7 @@
 #include "flight/flight.h"
 #include "level/level.h"
 #include "level/setup.h"
+#include "platform/input.h"
 #include "platform/rng.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
@@ -51,6 +52,8 @@ void Land() {
         FlightState = 20;  // mission complete
         TickCount = 0;
         InputArmed = false;
+        // The engine key still held from the touchdown must not close the message at once.
+        InputLatchHeld();
         break;
       default: break;
     }

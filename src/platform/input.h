@@ -27,10 +27,18 @@ int MouseDeltaX();
 int MouseDeltaY();
 // True when any scan code 0..255 is down in the sampled state.
 bool AnyKeyDown();
+// Keys and buttons held now read as up until they are released: a key or click belongs to the
+// screen where it was pressed, so a screen that appears under a held key does not act on it.
+void InputLatchHeld();
 
 // Event side, used by the hosts.
 void InputKeyEvent(int scanCode, bool down);
 void InputMouseMove(int dx, int dy);
 void InputMouseButton(int button, bool down);
+// The pointer is at (X, Y) in canvas pixels (a host that knows where the pointer is). The next
+// sample then reports the move that brings the game's cursor, followed with InputFollowCursor,
+// exactly onto it.
+void InputPointerAt(int x, int y);
+void InputFollowCursor(const int32_t* x, const int32_t* y);
 void InputReleaseAll();  // focus lost: every key up
 void InputReset();       // all state cleared (tests, start-up)

@@ -44,7 +44,11 @@ bool g_failed;
 }
 
 void SetScreenMode(int32_t mode) {
-  if (mode != ScreenMode) TraceEvent("mode " + std::to_string(mode));
+  if (mode != ScreenMode) {
+    TraceEvent("mode " + std::to_string(mode));
+    // Keys and clicks act on the screen where they were pressed.
+    InputLatchHeld();
+  }
   ScreenMode = mode;
 }
 
@@ -241,5 +245,7 @@ void DumpShell(JsonOut& out) {
 Registration reg([] {
   RegisterReset(ResetShell);
   RegisterStateDump(DumpShell);
+  // A host that knows the pointer's place moves the game's cursor onto it.
+  InputFollowCursor(&CursorPos.X, &CursorPos.Y);
 });
 }  // namespace
