@@ -186,3 +186,17 @@ TEST(CreditsEntry, HeadlessEntryOpensTheCredits) {
 }
 
 }  // namespace
+
+// The headings are added in yellow over whatever lies below; over a cloud they stay readable
+// only while the cloud is thin enough to leave room for the yellow to stand out.
+TEST_F(CreditsTest, TextStaysReadableWhereACloudPassesOverIt) {
+  for (uint8_t pattern = 0; pattern < 4; ++pattern) {
+    Screen.Clear(0xFF000000u);
+    Screen.DrawImageScaled(CloudImage, 0, 0, 384, pattern, fxBlend);
+    int brightest = 0;
+    for (int i = 0; i < Canvas::Width * Canvas::Height; ++i)
+      brightest = std::max(brightest, static_cast<int>(Screen.Pixels()[i] & 0xFF));
+    // Yellow added on top saturates red: the stroke stands out by 255 less the cloud's red.
+    EXPECT_GE(255 - brightest, 80) << "pattern " << int(pattern);
+  }
+}

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "flight/craft.h"
 #include "flight/flight.h"
 #include "level/level.h"
 #include "level/setup.h"
+#include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "shell/registry.h"
@@ -336,3 +338,60 @@ TEST_F(FlightLanding, FallingOntoTheGroundOutsideAPlaceCrashes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A generated quick game with the craft landed on place 0.
+void LandedOnARandomLevel(uint64_t seed) {
+  ResetProgramState();
+  SetImageArchive("/nonexistent/data.vtd");  // the ground texture does not matter here
+  RandomSeed(5);
+  InitDefaultLevel();
+  RandomSeed(seed);
+  GenerateRandomLevel();
+  const int32_t c = CurrentLevel.PlaceIndex[0];
+  Craft.X = 32.0f * static_cast<float>(c) - 32.0f;
+  Craft.Y = static_cast<float>(CurrentLevel.Points[c].Y) - 15.0f;
+  Craft.Angle = 64;
+  Craft.Speed = 0.0f;
+  Touchdown();
+}
+
+}  // namespace
+
+TEST(TakeOff, ThrustWithASteeringKeyHeldLiftsOffAsWithThrustAlone) {
+  // Seeds 2 to 7 and 47 kept the craft on the pad as long as a steering key was held.
+  int compared = 0;
+  for (uint64_t seed : {2, 3, 4, 5, 6, 7, 47}) {
+    float alone = 0.0f;  // the height thrust alone reaches in 40 ticks
+    for (int steer : {0, int{keyLeft}, int{keyRight}}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", steering key " + std::to_string(steer));
+      LandedOnARandomLevel(seed);
+      ASSERT_EQ(FlightState, 2);
+      const float pad = Craft.Y;
+      InputKeyEvent(keyDown, true);
+      if (steer) InputKeyEvent(steer, true);
+      bool off = true;
+      for (int tick = 1; tick <= 40 && off; ++tick) {
+        FlightTick();
+        off = FlightState == 1 && Craft.Y < pad;
+      }
+      InputReset();
+      if (!steer) {
+        // A quick game's engine is chosen for the fuel of the flight before, and a full tank
+        // can be too heavy for it: then there is nothing to compare.
+        if (!off) break;
+        alone = pad - Craft.Y;
+        continue;
+      }
+      ++compared;
+      EXPECT_TRUE(off);
+      // Held level by the pad until a turn clears it, the craft turns once it has risen.
+      if (alone > 2.0f) {
+        EXPECT_NE(Craft.Angle, 64);
+      }
+    }
+  }
+  EXPECT_GE(compared, 10);
+  SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
+}

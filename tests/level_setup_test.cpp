@@ -187,6 +187,64 @@ TEST_F(LevelSetup, ShortLandscapesKeepEveryPlaceInsideTheTerrain) {
   EXPECT_GT(found, 0);
 }
 
+TEST_F(LevelSetup, EveryLandingPlaceOfAGeneratedLevelIsFlat) {
+  // Overlapping places used to tilt each other's flats (seeds 17, 47, 79, 107, 109, 171 among
+  // the first 200); a craft landed on such a place could not take off again.
+  int overlapping = 0;
+  // Only the terrain matters here: without an archive the ground texture is not decoded.
+  SetImageArchive("/nonexistent/data.vtd");
+  for (uint64_t seed = 1; seed <= 4000; ++seed) {
+    Fresh();
+    RandomSeed(seed);
+    GenerateRandomLevel();
+    const TLevel& L = CurrentLevel;
+    for (int k = 0; k < 5; ++k) {
+      const int32_t c = L.PlaceIndex[k];
+      ASSERT_TRUE(L.Points[c - 2].Y == L.Points[c - 1].Y && L.Points[c - 1].Y == L.Points[c].Y)
+          << "seed " << seed << ", place " << k;
+      for (int j = 0; j < 5; ++j)
+        if (j != k && std::abs(L.PlaceIndex[j] - c) <= 2) ++overlapping;
+    }
+  }
+  SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
+  EXPECT_GT(overlapping, 0);  // the case is exercised
+}
+
+TEST(FlattenOverlappingPlaces, GroupsBecomeOneFlatAtTheirLeftEnd) {
+  TLevel level{};
+  for (int i = 0; i < kMaxPoints; ++i) level.Points[i] = TLevelPoint{32 * i, 1000 + i};
+  // The flats of places 10 (points 8..10), 11 (9..11) and 12 (10..12) overlap and form one group
+  // over points 8..12; 40 and 60 stand alone.
+  const int32_t places[5] = {11, 40, 10, 60, 12};
+  FlattenOverlappingPlaces(level, places);
+  for (int p = 8; p <= 12; ++p) EXPECT_EQ(level.Points[p].Y, 1008) << p;
+  EXPECT_EQ(level.Points[13].Y, 1013);
+  EXPECT_EQ(level.Points[7].Y, 1007);
+  for (int p : {38, 39, 40, 58, 59, 60}) EXPECT_EQ(level.Points[p].Y, 1000 + p);  // untouched
+}
+
+TEST_F(LevelSetup, FlightStartingInTheMiddleHeatBandShowsAReadableHeat) {
+  // Between 400 and 600 K the warning keeps its colour; a flight starting there takes yellow,
+  // the colour on the way up, and never the black of no colour at all.
+  struct Case {
+    int32_t temperature;
+    TColor32 color;
+  };
+  for (const Case& c : {Case{100, kHudGreen}, Case{300, kHudYellow}, Case{500, kHudYellow},
+                        Case{599, kHudYellow}, Case{650, kHudRed}}) {
+    SCOPED_TRACE(c.temperature);
+    Fresh();
+    CurrentLevel = DefaultLevel;
+    CurrentLevel.Temperature = c.temperature;
+    HeatColor = kHudRed;  // as an earlier flight may have left it
+    QuickGame = true;
+    StartFlight();
+    EXPECT_EQ(HeatColor, c.color);
+    FlightTick();
+    EXPECT_EQ(HeatColor, c.color);
+  }
+}
+
 TEST_F(LevelSetup, AttemptsCountFlightStartsOfOneRandomLevel) {
   GenerateRandomLevel();
   EXPECT_EQ(Attempts, 1);

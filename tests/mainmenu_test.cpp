@@ -348,3 +348,24 @@ TEST(MainMenuImages, MissingImagesEndTheProgram) {
 }
 
 }  // namespace
+
+// The chosen entry is drawn in black over the stream of flames: its last letters must still
+// stand out against what the flames' cooling end leaves behind them.
+TEST_F(MainMenuTest, ChosenEntryIsReadableToItsLastLetter) {
+  ASSERT_TRUE(LoadFont(MenuFont, MenuDataPath("menu2.Fnt"), fmtARGB1555));
+  Ticks(200);
+  DispatchRender();
+  const int right = Menu.Items[0].Left + TextWidth(MenuFont, Menu.Items[0].Caption);
+  // The box of the last letter: the brightest quarter of its pixels is the background the black
+  // strokes are read against.
+  std::vector<int> light;
+  for (int y = Menu.Items[0].Top; y < Menu.Items[0].Top + 19; ++y)
+    for (int x = right - 12; x < right; ++x) {
+      const uint32_t p = Screen.Pixels()[y * Canvas::Width + x];
+      light.push_back(((p & 0xFF) * 3 + ((p >> 8) & 0xFF) * 6 + ((p >> 16) & 0xFF)) / 10);
+    }
+  std::sort(light.begin(), light.end());
+  const int background = light[light.size() * 3 / 4];
+  EXPECT_GE(background, 70) << "the last letter fades into the dark";
+  FreeFont(MenuFont);
+}

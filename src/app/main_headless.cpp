@@ -30,7 +30,7 @@ const char* kUsage =
     "                       [-- program switches]\n";
 
 struct InputEvent {
-  enum Kind { Key, Move, Button } kind;
+  enum Kind { Key, Move, At, Button } kind;
   bool down;
   int a, b;
 };
@@ -114,6 +114,9 @@ std::string LoadInput(const std::string& file) {
     } else if (w[1] == "mouse" && w[2] == "move" && w.size() == 5 && ParseInt(w[3], a) &&
                ParseInt(w[4], b) && a > -100000 && a < 100000 && b > -100000 && b < 100000) {
       e = {InputEvent::Move, false, static_cast<int>(a), static_cast<int>(b)};
+    } else if (w[1] == "mouse" && w[2] == "at" && w.size() == 5 && ParseInt(w[3], a) &&
+               ParseInt(w[4], b) && a > -100000 && a < 100000 && b > -100000 && b < 100000) {
+      e = {InputEvent::At, false, static_cast<int>(a), static_cast<int>(b)};
     } else if (w[1] == "mouse" && (w[2] == "down" || w[2] == "up") && w.size() == 4 &&
                ParseInt(w[3], a) && a >= 0 && a <= 3) {
       e = {InputEvent::Button, w[2] == "down", static_cast<int>(a), 0};
@@ -163,6 +166,7 @@ bool BeforeTick() {
     switch (e.kind) {
       case InputEvent::Key: InputKeyEvent(e.a, e.down); break;
       case InputEvent::Move: InputMouseMove(e.a, e.b); break;
+      case InputEvent::At: InputPointerAt(e.a, e.b); break;
       case InputEvent::Button: InputMouseButton(e.a, e.down); break;
     }
   }

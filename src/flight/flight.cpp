@@ -130,6 +130,12 @@ void SaveRandomLevelReported() {
 }
 }  // namespace
 
+void StartHeatWarning() {
+  // Within 400..600 K the warning keeps its colour; a flight starting there takes the colour
+  // of the heat on its way up rather than whatever an earlier flight left (or none).
+  HeatColor = Craft.Heat < 200.0f ? kHudGreen : Craft.Heat < 600.0f ? kHudYellow : kHudRed;
+}
+
 int ParticleDivisor() { return std::clamp(11 - static_cast<int>(Options.Particles), 1, 10); }
 
 float LandingSpeedLimit() { return 0.5f + 0.05f * static_cast<float>(Craft.ShockAbsorbers); }
@@ -180,6 +186,20 @@ bool ContactTest() {
   return contact;
 }
 
+namespace {
+// A craft rising from a landing place is held level by the pad while a turn would put one of
+// its feet into it: otherwise the touchdown rule would land it again in the same tick and a
+// player steering while taking off could never leave the pad.
+bool PadHoldsLevel(int arg) {
+  if (!(Craft.SpeedY < 0.0f) || LandingPlaceUnder(Craft.X) < 0) return false;
+  const CraftDir d = CraftDirection(static_cast<uint8_t>(Craft.Angle + (arg != 0 ? 1 : -1)));
+  const float x = Craft.X, y = Craft.Y;
+  const int n = UsablePointCount(CurrentLevel);
+  return BelowGround(x + 15.0f * d.Y - 15.0f * d.X, y - 15.0f * d.X - 15.0f * d.Y, n) ||
+         BelowGround(x - 15.0f * d.Y - 15.0f * d.X, y + 15.0f * d.X - 15.0f * d.Y, n);
+}
+}  // namespace
+
 void FlightControls() {
   const bool thrustKey = KeyDown(keyDown);
   if (thrustKey) {
@@ -190,8 +210,8 @@ void FlightControls() {
     if (Craft.Landed) TakeOff();
   }
   if (!thrustKey || Craft.Fuel <= 0.0f) StopSound(SndProp);
-  if (KeyDown(keyLeft) && FlightState != 2) Rotate(1);
-  if (KeyDown(keyRight) && FlightState != 2) Rotate(0);
+  if (KeyDown(keyLeft) && FlightState != 2 && !PadHoldsLevel(1)) Rotate(1);
+  if (KeyDown(keyRight) && FlightState != 2 && !PadHoldsLevel(0)) Rotate(0);
   if (KeyDown(keySpace) && Craft.CoolerReady && Craft.Shockcooler) {
     CoolerEmitCount = 0;
     Craft.Heat = Craft.Heat - 500.0f >= 100.0f ? Craft.Heat - 500.0f : 100.0f;

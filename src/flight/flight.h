@@ -19,6 +19,9 @@ constexpr TColor32 kHudYellow = 0x0000FFFF;
 constexpr TColor32 kHudRed = 0x000000FF;
 
 void FlightTick();
+// Sets the heat warning colour a new flight starts with: the colour the heat would have on its
+// way up, so the value is readable from the first frame.
+void StartHeatWarning();
 void FlightControls();
 void ThrustStep(int count, int sign);
 void Rotate(int arg);
@@ -62,6 +65,9 @@ extern bool Exploding;
 extern TExplosion Explosion;
 extern TDebris Debris[16];
 
+// The landing place (0..4) whose flat the craft's centre at CraftX lies over, as touchdown
+// judges it (the highest index when places overlap), or -1.
+int LandingPlaceUnder(float craftX);
 void Touchdown();
 void Land();
 void TakeOff();

@@ -15,18 +15,22 @@ bool Exploding;
 TExplosion Explosion;
 TDebris Debris[16];
 
-void Touchdown() {
+int LandingPlaceUnder(float craftX) {
   // The craft's centre must lie strictly between 15 pixels inside both ends of a 64-pixel flat;
   // when places overlap the highest matching index wins.
-  int over = 0;
-  const double x = Craft.X;
+  int place = -1;
+  const double x = craftX;
   for (int j = 0; j <= 4; ++j) {
     const double c = CurrentLevel.PlaceIndex[j];
-    if (32.0 * c - 64.0 < x - 15.0 && 32.0 * c > x + 15.0) {
-      over += 1;
-      Craft.TouchedPlace = j;
-    }
+    if (32.0 * c - 64.0 < x - 15.0 && 32.0 * c > x + 15.0) place = j;
   }
+  return place;
+}
+
+void Touchdown() {
+  const int place = LandingPlaceUnder(Craft.X);
+  const int over = place >= 0 ? 1 : 0;
+  if (place >= 0) Craft.TouchedPlace = place;
   const bool gentle = LandingSpeedLimit() > Craft.Speed;
   const bool upright = Craft.Angle > 50 && Craft.Angle < 80;
   if (gentle && upright && over > 0) {

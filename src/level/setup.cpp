@@ -78,6 +78,26 @@ void SanitizeLevelReals(TLevel& level) {
   level.Wind = FiniteOr(level.Wind, d.Wind);
 }
 
+void FlattenOverlappingPlaces(TLevel& level, const int32_t (&places)[5]) {
+  // Places whose flats share a point form one group; flattening them one after the other can
+  // tilt an earlier one, and a craft landed on a tilted flat cannot take off again. A group of
+  // two or more is made one flat at the height of its left end, which no place's flattening
+  // writes. Single places are flat already.
+  int order[5] = {0, 1, 2, 3, 4};
+  std::sort(order, order + 5, [&](int a, int b) { return places[a] < places[b]; });
+  for (int i = 0; i < 5;) {
+    const int32_t left = places[order[i]] - 2;
+    int32_t right = places[order[i]];
+    int j = i + 1;
+    while (j < 5 && places[order[j]] - 2 <= right) right = std::max(right, places[order[j++]]);
+    if (j - i > 1) {
+      const int32_t y = level.Points[left].Y;
+      for (int32_t p = left + 1; p <= right; ++p) level.Points[p].Y = y;
+    }
+    i = j;
+  }
+}
+
 void GenerateRandomLevel() {
   PlayBackgroundMusic();
   Attempts = 0;
@@ -152,6 +172,7 @@ void GenerateRandomLevel() {
     L.Points[c[k]].Y = flat;
     L.PlaceKind[k] = 0;
   }
+  FlattenOverlappingPlaces(L, c);
   if (L.PointCount > 150) L.PlaceKind[Random(4)] += 1;
   if (L.PointCount > 250) L.PlaceKind[Random(4)] += 1;
   L.PlaceKind[4] = 4;
@@ -219,6 +240,7 @@ void StartFlight() {
   GravityAccel = L.Gravity / 4.0f;
   WindAccel = L.Wind / 100.0f;
   CameraStart();
+  StartHeatWarning();
 }
 
 void LoadLandscapeImage() {

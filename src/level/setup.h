@@ -15,6 +15,9 @@ extern float WindAccel;
 extern ImageHandle LandscapeImage;
 
 void GenerateRandomLevel();
+// Makes every group of landing places whose flats share points (Places are their PlaceIndex
+// values, each at least 2) one flat at the height of the group's left end.
+void FlattenOverlappingPlaces(TLevel& level, const int32_t (&places)[5]);
 void StartFlight();
 // Loads "landscape" + Landscape (format 21); a failure ends the application.
 void LoadLandscapeImage();

@@ -8,6 +8,7 @@
 #include "platform/canvas.h"
 #include "platform/input.h"
 #include "platform/sound.h"
+#include "platform/viewport.h"
 
 int ScanCodeFromSdl(int sc) {
   switch (sc) {
@@ -195,9 +196,6 @@ int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
   }
   SDL_RendererInfo info;
   vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-  // Letterboxed, crisp integer scaling where it fits.
-  SDL_RenderSetLogicalSize(renderer_, 512, 384);
-  SDL_RenderSetIntegerScale(renderer_, fullscreen ? SDL_FALSE : SDL_TRUE);
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
                                512, 384);
   if (!texture_) {
@@ -221,7 +219,13 @@ void SdlHost::Present(const Canvas& canvas) {
   SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::Width * 4);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  // Letterboxed, crisp whole-factor scaling where it fits (the same rectangle the pointer is
+  // mapped through).
+  int w = 512, h = 384;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const Viewport v = FitPicture(w, h);
+  const SDL_Rect dst{v.X, v.Y, v.Width, v.Height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
 }
 
@@ -252,18 +256,17 @@ bool SdlHost::PumpEvents() {
         if (int code = ScanCodeFromSdl(e.key.keysym.scancode)) InputKeyEvent(code, e.type == SDL_KEYDOWN);
         break;
       case SDL_MOUSEMOTION: {
-        // Window pixels to canvas pixels, keeping the fraction so slow moves still count.
-        int w = 512, h = 384;
-        if (window_) SDL_GetWindowSize(window_, &w, &h);
-        const double sx = fullscreen_ ? 1.0 : 512.0 / (w > 0 ? w : 512);
-        const double sy = fullscreen_ ? 1.0 : 384.0 / (h > 0 ? h : 384);
-        motionRemX_ += e.motion.xrel * sx;
-        motionRemY_ += e.motion.yrel * sy;
-        const int dx = static_cast<int>(motionRemX_);
-        const int dy = static_cast<int>(motionRemY_);
-        motionRemX_ -= dx;
-        motionRemY_ -= dy;
-        if (dx || dy) InputMouseMove(dx, dy);
+        if (fullscreen_) {
+          // Full screen holds the pointer (relative mode): its moves drive the game's cursor.
+          InputMouseMove(e.motion.xrel, e.motion.yrel);
+        } else if (window_) {
+          // In a window the game's cursor sits where the system pointer is, at any window size.
+          int w = 512, h = 384;
+          SDL_GetWindowSize(window_, &w, &h);
+          int x = 0, y = 0;
+          WindowToCanvas(FitPicture(w, h), e.motion.x + 0.5, e.motion.y + 0.5, x, y);
+          InputPointerAt(x, y);
+        }
         break;
       }
       case SDL_MOUSEBUTTONDOWN:

@@ -30,7 +30,6 @@ class SdlHost : public Host {
   bool fullscreen_ = false;
   bool vsync_ = false;
   int scale_ = 1;
-  double motionRemX_ = 0.0, motionRemY_ = 0.0;
 };
 
 // Maps an SDL scancode to the game's scan code numbering (0 when the key has none).

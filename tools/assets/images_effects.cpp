@@ -32,12 +32,18 @@ float EdgeWindow(float x, float y, float size) {
   return SmoothStep(1.0f, 0.82f, r);
 }
 
+// The exhaust cools through the fire ramp into a pale, lit smoke rather than into black: the
+// old puffs still add a soft light, so black text drawn over a stream of them (the main menu's
+// chosen entry) stays readable to its end.
+const std::vector<Rgba> kExhaust = {Hex(0xFFFFF0), Hex(0xFFF0A0), Hex(0xFFD050), Hex(0xFF9A20),
+                                    Hex(0xE05010), Hex(0xA02808), Hex(0x703828), Hex(0x6A5C54)};
+
 // One puff of engine exhaust at Age 0..15 (32 x 32).
 Img DownfirePuff(int age) {
   const float t = float(age) / 15.f;
   Img im(32, 32);
   const float radius = 4.5f + 7.5f * std::sqrt(t);
-  const float bright = 1.6f * std::pow(1 - t, 1.3f) + 0.1f;
+  const float bright = 1.6f * std::pow(1 - t, 1.3f) + 0.1f + 0.08f * t;
   const uint32_t seed = 700u + uint32_t(age) * 13u;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
@@ -50,7 +56,7 @@ Img DownfirePuff(int age) {
       const float density = body * tex * EdgeWindow(fx, fy, 32);
       // Hotter in the middle and while young.
       const float heat = Clamp01(t * 1.1f + (1 - body) * 0.35f);
-      const Rgba c = Ramp(kFire, heat);
+      const Rgba c = Ramp(kExhaust, heat);
       Add(im, x, y, c, bright * density);
     }
   return im;
@@ -275,13 +281,15 @@ Img Cloud(int k) {
       const float diff = Clamp01(nx * lx + ny * ly + nz * lz);
       float light = 0.4f + 0.62f * diff - 0.25f * SmoothStep(38, 54, y) + 0.08f * Fbm(x / 4, y / 4, 2, bs + 7);
       const Rgba c = Mix(Hex(0x707C92), Hex(0xFCFDFF), Clamp01(light));
-      // Soft, slightly see-through edges.
-      return WithAlpha(c, 0.96f * SmoothStep(0.5f, -3.5f, d));
+      // Thin, see-through cloud with soft edges: the credits' yellow text, added on top, must
+      // stay readable where a cloud drifts over it.
+      return WithAlpha(c, 0.5f * SmoothStep(0.5f, -3.5f, d));
     });
   }
-  // Keep clear of the pattern's border.
+  // Keep clear of the pattern's border; where billows overlap the cloud stays as thin as one.
   MapPixels(im, [](float x, float y, Px p) {
-    const float f = SmoothStep(0, 4, std::min({x, 128 - x, y, 64 - y}));
+    float f = SmoothStep(0, 4, std::min({x, 128 - x, y, 64 - y}));
+    if (p.a * f > 0.5f) f = 0.5f / p.a;
     return Px{p.r * f, p.g * f, p.b * f, p.a * f};
   });
   return Downsample(im);
