@@ -16,8 +16,10 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kestor-assets --build DIR           write data.vtd, the fonts and the audio into DIR\n"
+               "usage: kestor-assets --build DIR           write data.vtd, the fonts, the audio and\n"
+               "                                           campaign.cpm into DIR\n"
                "       kestor-assets --images DIR          write only data.vtd into DIR\n"
+               "       kestor-assets --campaign DIR        write only campaign.cpm into DIR\n"
                "       kestor-assets --list FILE           list key, pattern width, height and count\n"
                "       kestor-assets --sheet FILE.png [--archive data.vtd] [--only PREFIX]\n"
                "                     [--zoom N] [--format 26] [--upright]\n"
@@ -52,6 +54,7 @@ int Build(const std::string& dir, bool imagesOnly) {
   if (!imagesOnly) {
     step("fonts", BuildFonts);
     step("audio", BuildAudio);
+    step("campaign", BuildCampaign);
   }
   return ok ? 0 : 1;
 }
@@ -226,6 +229,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "--build") return Build(args[1], false);
   if (args.size() == 2 && args[0] == "--images") return Build(args[1], true);
+  if (args.size() == 2 && args[0] == "--campaign")
+    return MakeFolder(args[1]) && BuildCampaign(args[1]) ? 0 : 1;
   if (args.size() == 2 && args[0] == "--list") return List(args[1]);
   if (args.size() >= 2 && args[0] == "--sheet") {
     std::string archive = "data.vtd", only;
