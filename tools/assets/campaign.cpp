@@ -347,6 +347,7 @@ TLevel MakeLevel(const World& w, bool withCreatures) {
   keep = stands;
   for (const Place& p : w.Places)
     for (int i = p.Index - 3; i <= p.Index + 1; ++i) keep.push_back(i);
+  for (int i = -4; i <= 4; ++i) keep.push_back(int(w.StartX / 32) + i);  // an open sky to start in
   double y[kMaxPoints];
   GrowGround(w.Shape, keep, y);
   LayStands(stands, y);
