@@ -53,11 +53,11 @@ float Reward(uint8_t kind) {
 
 // The highest ground (smallest y) of the points from world x X0 to X1.
 float HighestGround(float x0, float x1) {
-  const int n = UsablePointCount(CurrentLevel);
-  const int first = std::clamp(static_cast<int>(std::floor(std::min(x0, x1) / 32.0f)), 0, n - 1);
-  const int last = std::clamp(static_cast<int>(std::ceil(std::max(x0, x1) / 32.0f)), 0, n - 1);
+  const float last = static_cast<float>(UsablePointCount(CurrentLevel) - 1);
+  const int first = static_cast<int>(std::clamp(std::floor(std::min(x0, x1) / 32.0f), 0.0f, last));
+  const int end = static_cast<int>(std::clamp(std::ceil(std::max(x0, x1) / 32.0f), 0.0f, last));
   int32_t top = CurrentLevel.Points[first].Y;
-  for (int i = first + 1; i <= last; ++i) top = std::min(top, CurrentLevel.Points[i].Y);
+  for (int i = first + 1; i <= end; ++i) top = std::min(top, CurrentLevel.Points[i].Y);
   return static_cast<float>(top);
 }
 

@@ -49,7 +49,7 @@ int32_t FuelTarget(const TShopCounter& s, const TLevel& next) {
     const float thrust = 0.007f * static_cast<float>(2 * s.Propulsion + 2);
     const float heaviest = 0.85f * thrust / (next.Gravity / 4.0f);
     const float room = (heaviest - OutfitMass(s, 0)) * 1000.0f;
-    target = std::min(target, static_cast<int32_t>(std::max(room, 0.0f)));
+    target = std::min(target, static_cast<int32_t>(std::clamp(room, 0.0f, 1e6f)));
   }
   return std::max(200, target / 10 * 10);
 }

@@ -33,7 +33,8 @@ enum : int {
 // limits) and shows the result in Counter.
 using ShopPress = void (*)(TShopCounter& counter, int good, bool buy);
 
-// Shops for the level about to be flown, Next, pressing Buy and Sell through Press:
+// Shops for the level about to be flown, Next (its gravity, heat and length, as a player who
+// has flown it knows them), pressing Buy and Sell through Press:
 // sells what that world does not need, then buys, while money lasts and a fuel reserve stays,
 // the propulsion upgrade, the shockcooler, hull upgrades, the cooling the world needs, the heat
 // exchanger and the placedetector, and last fuel up to an amount for the level that still
