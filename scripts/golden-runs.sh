@@ -34,8 +34,8 @@ session() {
   "$BUILD/kestor-headless" --root "$root" --input "$root/input.txt" --trace "$OUT/$name/trace.txt" \
     --state "$OUT/$name/state.json" "${shots[@]}" "$@" >"$OUT/$name/log.txt" 2>&1 ||
     echo "exit $?" >>"$OUT/$name/log.txt"
-  # Files the session wrote, byte for byte.
-  (cd "$root" && find . -type f ! -name input.txt -newer input.txt -print0 | sort -z |
+  # Files the session wrote, byte for byte (the data files are links, the script is ours).
+  (cd "$root" && find . -type f ! -name input.txt -print0 | sort -z |
     xargs -0 -r sha256sum) >"$OUT/$name/files.txt"
 }
 

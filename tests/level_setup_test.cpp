@@ -7,14 +7,22 @@
 #include <limits>
 #include <vector>
 
+#include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/camera.h"
+#include "flight/ground.h"
+#include "flight/landing.h"
+#include "flight/warnings.h"
 #include "level/level.h"
-#include "level/setup.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "level/view.h"
 #include "platform/images.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 #include "test_support.h"
 

@@ -1,11 +1,9 @@
-// Campaign state: the level counter, the shop's level picture, and the briefing and tip texts.
+// The campaign's texts: briefings and tips of the fourteen worlds.
 #include "campaign/campaign.h"
 
 #include "level/level.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
 
-uint8_t LevelNumber;
 ImageHandle LevelPicture;
 TLevelInfo Briefings;
 std::vector<std::string> Tips[14];
@@ -81,18 +79,10 @@ void InitBriefings() {
   InitDefaultLevel();
 }
 
-namespace {
 void ResetCampaign() {
-  LevelNumber = 0;
   LevelPicture = 0;
   for (auto& lines : Briefings.Lines) lines.clear();
   for (auto& lines : Tips) lines.clear();
 }
 
-void DumpCampaign(JsonOut& out) { out.Int("LevelNumber", LevelNumber); }
-
-Registration reg([] {
-  RegisterReset(ResetCampaign);
-  RegisterStateDump(DumpCampaign);
-});
-}  // namespace
+void DumpCampaign(JsonOut& out) { Fields{out}("LevelNumber", LevelNumber); }

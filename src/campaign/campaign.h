@@ -1,11 +1,10 @@
-// Campaign progression: the level counter, briefings and tips, and the conclusion of a level.
+// The campaign's texts: the briefing and the tip of every world, and the shop's level picture.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "platform/types.h"
 
-extern uint8_t LevelNumber;
 // The shop's level picture ("levelpic" + LevelNumber), loaded at start-up.
 extern ImageHandle LevelPicture;
 
@@ -17,7 +16,6 @@ extern std::vector<std::string> Tips[14];
 
 // Fills Briefings and Tips, and DefaultLevel (start-up).
 void InitBriefings();
-// Called once when a completed level is confirmed.
-void ConcludeLevel();
-// The campaign's step to the next level: LevelNumber += 1, Money += FlightEarnings, then the shop.
-void OpenShopForNextLevel();
+
+void ResetCampaign();
+void DumpCampaign(class JsonOut& out);

@@ -1,25 +1,13 @@
 // The end of a completed level: the quick game's score, the campaign's next level or its end.
+#include "campaign/conclude.h"
+
 #include <cstdint>
 
-#include "campaign/campaign.h"
 #include "campaign/highscores.h"
-#include "flight/assets.h"
 #include "flight/craft.h"
-#include "level/setup.h"
-#include "menus/mainmenu.h"
-#include "shell/shell.h"
-
-namespace {
-
-void BackToMainMenu() {
-  ReleaseFlightAssets();
-  EnterMainMenu();
-  Menu.MenuTick = 0;
-  MenuArmed = false;
-  SetScreenMode(modeMainMenu);
-}
-
-}  // namespace
+#include "flight/values.h"
+#include "level/level.h"
+#include "shell/screens.h"
 
 // The shop between levels is not part of this build: after the counters are advanced the
 // player is taken to the main menu.
@@ -29,7 +17,7 @@ void OpenShopForNextLevel() {
   Craft.Money = money > INT32_MAX   ? INT32_MAX
                 : money < INT32_MIN ? INT32_MIN
                                     : static_cast<int32_t>(money);
-  BackToMainMenu();
+  SwitchScreen(modeMainMenu);
 }
 
 void ConcludeLevel() {
@@ -39,8 +27,8 @@ void ConcludeLevel() {
   }
   if (LevelNumber >= 13) {
     // Every file is opened through the program's folder, so the working folder needs no reset.
-    FlightState = 1;
-    BackToMainMenu();
+    FlightState = flightFlying;
+    SwitchScreen(modeMainMenu);
     return;
   }
   OpenShopForNextLevel();

@@ -1,29 +1,27 @@
-// Start-up and shut-down sequences, the options file, and the idle pass that drives frames and ticks.
-#include "shell/app.h"
+// Start-up and shut-down: the options file, the switches, the devices, the first images and data.
+#include "app/startup.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "app/program.h"
 #include "campaign/campaign.h"
 #include "flight/assets.h"
+#include "flight/roinks.h"
+#include "flight/values.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/images.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "platform/timer.h"
-#include "screens/intro.h"
-#include "shell/registry.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 namespace {
-FrameTimer g_timer;
-bool (*g_beforeTick)() = nullptr;
-void (*g_afterTick)() = nullptr;
 bool g_useSeed = false;
 unsigned long long g_seed = 0;
 
@@ -128,12 +126,11 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   }
   PopulateRoinks();
   CursorPos = {255, 128};
-  // A failed intro image terminates the application, but the remaining steps still run; only
-  // the frame timer stays off.
-  IntroSetUp();
-  SetScreenMode(modeIntro);
+  // The intro sets itself up as it becomes the first screen. A failed intro image terminates
+  // the application, but the remaining steps still run; only the frame timer stays off.
+  StartScreen(modeIntro);
   InitBriefings();
-  FlightState = 1;
+  FlightState = flightFlying;
   return !ApplicationTerminated();
 }
 }  // namespace
@@ -160,6 +157,7 @@ void SetStartupSeed(bool useSeed, unsigned long long seed) {
 
 bool FormCreate(Host& host, const std::vector<std::string>& args) {
   TheHost = &host;
+  InstallProgram();
   if (g_useSeed)
     RandomSeed(g_seed);
   else
@@ -192,29 +190,3 @@ void FormDestroy() {
   }
 }
 
-void StartFrameTimer(double now) { g_timer.Start(now); }
-
-int MeasuredFps() { return g_timer.MeasuredFps(); }
-
-void SetTickHooks(bool (*beforeTick)(), void (*afterTick)()) {
-  g_beforeTick = beforeTick;
-  g_afterTick = afterTick;
-}
-
-void ProgramPass(double now) {
-  const int ticks = g_timer.Pass(now);
-  try {
-    DispatchRender();
-  } catch (const IOError& e) {
-    ShowErrorBox(e.what());
-  }
-  for (int i = 0; i < ticks && !ApplicationTerminated(); ++i) {
-    if (g_beforeTick && !g_beforeTick()) break;
-    try {
-      DispatchProcess();
-    } catch (const IOError& e) {
-      ShowErrorBox(e.what());
-    }
-    if (g_afterTick) g_afterTick();
-  }
-}

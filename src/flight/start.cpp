@@ -1,29 +1,24 @@
-// Level set-up: the random landscape generator, the flight start and the ways into flight.
-#include "level/setup.h"
+// The start of a flight: the random landscape generator, the flight start and the ways into flight.
+#include "flight/start.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "flight/assets.h"
+#include "flight/camera.h"
 #include "flight/craft.h"
-#include "flight/flight.h"
+#include "flight/landing.h"
+#include "flight/values.h"
+#include "flight/warnings.h"
 #include "level/level.h"
-#include "level/view.h"
 #include "platform/images.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "shell/registry.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
-
-bool QuickGame;
-bool RandomLevelSaved;
-int32_t Attempts;
-int32_t FlightState;
-int32_t FlightEarnings;
-float GravityAccel;
-float WindAccel;
-ImageHandle LandscapeImage;
 
 namespace {
 ShopFuelReader g_shopFuelReader;
@@ -228,7 +223,7 @@ void StartFlight() {
   Craft.DirX = d.X;
   Craft.DirY = d.Y;
   Craft.SpinSide = static_cast<uint8_t>(Random(2));
-  FlightState = 1;
+  FlightState = flightFlying;
   Craft.X = L.StartX;
   Craft.Y = L.StartY;
   Craft.SpeedX = L.StartSpeedX;
@@ -262,10 +257,10 @@ void StartCampaignLevel(int n) {
   ClearPlaceUsed();
   LoadLandscapeImage();
   if (CurrentLevel.AltMode) {
-    SetScreenMode(2);
+    SwitchScreen(2);
   } else {
     StartFlight();
-    SetScreenMode(modeFlight);
+    SwitchScreen(modeFlight);
   }
 }
 
@@ -281,21 +276,19 @@ void StartCustomLevel(const std::string& mapFile, float shopFuel) {
   LoadLandscapeImage();
   PlayBackgroundMusic();
   StartFlight();
-  SetScreenMode(modeFlight);
+  SwitchScreen(modeFlight);
 }
 
-namespace {
-Registration reg([] {
-  RegisterReset([] {
-    QuickGame = false;
-    RandomLevelSaved = false;
-    Attempts = 0;
-    FlightState = 0;
-    FlightEarnings = 0;
-    GravityAccel = 0.0f;
-    WindAccel = 0.0f;
-    LandscapeImage = 0;
-    g_levelEntryFuel = 0.0f;
-  });
-});
-}  // namespace
+void PrepareQuickGame() {
+  LoadFlightAssets();
+  GenerateRandomLevel();
+  ScatterStars();
+  ClearPlaceUsed();
+}
+
+void StartQuickGame() {
+  PrepareQuickGame();
+  SwitchScreen(modeFlight);
+}
+
+void ResetStart() { g_levelEntryFuel = 0.0f; }

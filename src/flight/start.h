@@ -1,19 +1,10 @@
-// Level set-up: random landscapes, the flight start and the ways into flight.
+// The start of a flight: random landscapes, the flight start and the ways into flight.
 #pragma once
 #include <cstdint>
 #include <string>
 #include "level/level.h"
-#include "platform/types.h"
 
-extern bool QuickGame;
-extern bool RandomLevelSaved;
-extern int32_t Attempts;
-extern int32_t FlightState;  // 0 destroyed, 1 flying, 2 landed, 10 overheated, 20 mission complete
-extern int32_t FlightEarnings;
-extern float GravityAccel;
-extern float WindAccel;
-extern ImageHandle LandscapeImage;
-
+// Builds a random CurrentLevel, equips the craft for a quick game and starts the flight.
 void GenerateRandomLevel();
 // Makes every group of landing places whose flats share points (Places are their PlaceIndex
 // values, each at least 2) one flat at the height of the group's left end.
@@ -22,6 +13,10 @@ void StartFlight();
 // Loads "landscape" + Landscape (format 21); a failure ends the application.
 void LoadLandscapeImage();
 void StartCampaignLevel(int n);
+// QUICK GAME: the flight images, a random level, the stars; then the flight screen.
+void StartQuickGame();
+// The same without the change of screen (the headless runner's entry into a quick game).
+void PrepareQuickGame();
 // The custom level start (file selector): map file into CurrentLevel, fuel from the shop.
 void StartCustomLevel(const std::string& mapFile, float shopFuel);
 
@@ -36,3 +31,5 @@ float ShopFuelAmount();
 uint8_t MinimumPropulsion(float gravity, float mass);
 // Replaces reals of a level that are NaN or infinite (a damaged map file) by the default level's.
 void SanitizeLevelReals(TLevel& level);
+
+void ResetStart();
