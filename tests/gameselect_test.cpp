@@ -9,6 +9,7 @@
 #include "flight/craft.h"
 #include "flight/start.h"
 #include "flight/values.h"
+#include "campaign/shop.h"
 #include "menus/gameselect.h"
 #include "menus/mainmenu.h"
 #include "platform/images.h"
@@ -124,16 +125,25 @@ TEST_F(GameSelectTest, ClickActsAtOnce) {
   EXPECT_TRUE(QuickGame);
 }
 
-TEST_F(GameSelectTest, EntriesWithoutTheirScreensStayHere) {
-  for (uint8_t choice : {1, 2, 3}) {
-    SCOPED_TRACE(choice);
+TEST_F(GameSelectTest, CampaignAndCustomGameOpenTheShopWithTheNewCraft) {
+  for (uint8_t choice : {choicePlayCampaign, choiceCostumLevel}) {
+    SCOPED_TRACE(int(choice));
+    SwitchScreen(modeGameSelect);
+    LevelNumber = 5;
+    Craft.Money = 7;
     TickCount = 40;
     GameSelect.GameChoice = choice;
     InputKeyEvent(keyEnter, true);
     GameSelectTick();
     InputKeyEvent(keyEnter, false);
-    EXPECT_EQ(ScreenMode, modeGameSelect);
+    EXPECT_EQ(ScreenMode, modeShopOpening);
+    EXPECT_EQ(TradeMenu.CustomGame, choice == choiceCostumLevel);
+    EXPECT_EQ(TradeMenu.Money, 1000);
+    EXPECT_EQ(TradeMenu.Fuel, 1000);
     EXPECT_FALSE(QuickGame);
+    if (choice == choicePlayCampaign) {
+      EXPECT_EQ(LevelNumber, 0);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "campaign/conclude.h"
 #include "campaign/highscores.h"
 #include "campaign/pause.h"
+#include "campaign/shop.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
@@ -41,6 +42,9 @@ const TScreen kScreens[] = {
     {modePause, PauseEnter, PauseLeave, PauseTick, DrawPause},
     {modeIntro, IntroEnter, IntroLeave, IntroTick, IntroRender},
     {modeHighscores, nullptr, HighscoresLeave, HighscoreTick, DrawHighscores},
+    {modeShopOpening, nullptr, ShopLeave, ShopOpeningTick, DrawShop},
+    {modeShop, nullptr, ShopLeave, ShopTick, DrawShop},
+    {modeShopClosing, nullptr, ShopLeave, ShopClosingTick, DrawShop},
 };
 
 // The headless runner's entries go straight to a screen the way the game would get there.
@@ -48,6 +52,14 @@ void EnterQuickGameDirectly() {
   // As if QUICK GAME had been chosen; the intro is simply left behind.
   PrepareQuickGame();
   SetScreenMode(modeFlight);
+}
+
+// A campaign level flown with the new game's craft, for pictures and tests of each world.
+void EnterCampaignLevelDirectly(int level) {
+  NewGame(false);
+  LevelNumber = static_cast<uint8_t>(level);
+  ApplyPurchases();
+  StartCampaignLevel(level);
 }
 
 struct Entry {
@@ -58,13 +70,32 @@ const Entry kEntries[] = {
     {"mainmenu", LeaveIntro},
     {"quickgame", EnterQuickGameDirectly},
     {"credits", [] { SwitchScreen(modeCredits); }},
+    {"campaign", [] { NewGame(false); }},
 };
+
+// "level:N" with N a campaign level 0..13; -1 for anything else.
+int LevelOfEntry(const char* name) {
+  const char* prefix = "level:";
+  if (std::strncmp(name, prefix, 6) != 0) return -1;
+  const char* digits = name + 6;
+  if (!*digits || std::strlen(digits) > 2) return -1;
+  int level = 0;
+  for (const char* c = digits; *c; ++c) {
+    if (*c < '0' || *c > '9') return -1;
+    level = level * 10 + (*c - '0');
+  }
+  return level <= 13 ? level : -1;
+}
+
+float ShopFuel() { return static_cast<float>(TradeMenu.Fuel); }
 
 }  // namespace
 
 void InstallProgram() {
   InstallScreens(kScreens, static_cast<int>(sizeof kScreens / sizeof kScreens[0]));
   SetLevelConclusion(ConcludeLevel);
+  SetGameStarts(NewGame, nullptr);
+  SetShopFuelReader(ShopFuel);
   // A host that knows the pointer's place moves the game's cursor onto it.
   InputFollowCursor(&CursorPos.X, &CursorPos.Y);
 }
@@ -80,11 +111,11 @@ void ResetProgramState() {
   ResetLanding();
   ResetParticles();
   ResetWarnings();
-  ResetStart();
   ResetFlightAssets();
   ResetRoinks();
   ResetFlight();
   ResetCampaign();
+  ResetShop();
   ResetHighscores();
   ResetPause();
   ResetMainMenu();
@@ -96,6 +127,7 @@ void ResetProgramState() {
 
 void DumpState(JsonOut& out) {
   DumpCampaign(out);
+  DumpShop(out);
   DumpHighscores(out);
   DumpPause(out);
   DumpFlight(out);
@@ -109,6 +141,10 @@ void DumpState(JsonOut& out) {
 }
 
 bool RunEntry(const char* name) {
+  if (const int level = LevelOfEntry(name); level >= 0) {
+    EnterCampaignLevelDirectly(level);
+    return true;
+  }
   for (const Entry& e : kEntries)
     if (std::strcmp(e.name, name) == 0) {
       e.enter();
@@ -118,6 +154,7 @@ bool RunEntry(const char* name) {
 }
 
 bool HasEntry(const char* name) {
+  if (LevelOfEntry(name) >= 0) return true;
   for (const Entry& e : kEntries)
     if (std::strcmp(e.name, name) == 0) return true;
   return false;

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "campaign/campaign.h"
+#include "campaign/shop.h"
 #include "flight/assets.h"
 #include "flight/roinks.h"
 #include "flight/values.h"
@@ -101,7 +102,8 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
     FailAndTerminate();
     return false;
   }
-  const int picError = LoadImage(LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444);
+  const int picError =
+      LoadImage(TradeMenu.LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444);
   if (picError != 0) {
     ShowErrorBox(ImageErrorText(picError));
     FailAndTerminate();

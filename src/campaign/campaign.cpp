@@ -1,10 +1,14 @@
-// The campaign's texts: briefings and tips of the fourteen worlds.
+// The campaign: a new game, and the briefings and tips of the fourteen worlds.
 #include "campaign/campaign.h"
 
+#include "campaign/shop.h"
+#include "flight/assets.h"
+#include "flight/craft.h"
 #include "level/level.h"
+#include "platform/images.h"
 #include "shell/fields.h"
+#include "shell/shell.h"
 
-ImageHandle LevelPicture;
 TLevelInfo Briefings;
 std::vector<std::string> Tips[14];
 
@@ -79,8 +83,28 @@ void InitBriefings() {
   InitDefaultLevel();
 }
 
+void NewGame(bool customGame) {
+  Craft.Fuel = 1000.0f;
+  Craft.CoolingAggregates = 2;
+  Craft.Money = 1000;
+  Craft.ShockAbsorbers = 1;
+  Craft.Hull = 0;
+  Craft.Propulsion = 0;
+  Craft.Shockcooler = 0;
+  Craft.Placedetector = 0;
+  Craft.HeatExchanger = 0;
+  LoadFlightAssets();
+  OpenShop(customGame, true, true);
+  if (customGame || ApplicationTerminated()) return;
+  LevelNumber = 0;
+  const int code = LoadImage(TradeMenu.LevelPicture, "levelpic0", Options.MenuFormat);
+  if (code != 0) {
+    ShowErrorBox(ImageErrorText(code));
+    FailAndTerminate();
+  }
+}
+
 void ResetCampaign() {
-  LevelPicture = 0;
   for (auto& lines : Briefings.Lines) lines.clear();
   for (auto& lines : Tips) lines.clear();
 }

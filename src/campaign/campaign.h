@@ -1,12 +1,10 @@
-// The campaign's texts: the briefing and the tip of every world, and the shop's level picture.
+// The campaign: a new game, and the briefing and the tip of every world.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "platform/types.h"
 
-// The shop's level picture ("levelpic" + LevelNumber), loaded at start-up.
-extern ImageHandle LevelPicture;
 
 struct TLevelInfo {
   std::vector<std::string> Lines[14];
@@ -16,6 +14,9 @@ extern std::vector<std::string> Tips[14];
 
 // Fills Briefings and Tips, and DefaultLevel (start-up).
 void InitBriefings();
+// Starts a campaign (CustomGame false) or a custom game on map files: the new craft with its
+// 1000 $, the flight's images, and the shop for the first level.
+void NewGame(bool customGame);
 
 void ResetCampaign();
 void DumpCampaign(class JsonOut& out);

@@ -4,20 +4,18 @@
 #include <cstdint>
 
 #include "campaign/highscores.h"
+#include "campaign/shop.h"
 #include "flight/craft.h"
 #include "flight/values.h"
 #include "level/level.h"
 #include "shell/screens.h"
 
-// The shop between levels is not part of this build: after the counters are advanced the
-// player is taken to the main menu.
 void OpenShopForNextLevel() {
   LevelNumber = static_cast<uint8_t>(LevelNumber + 1);
-  const int64_t money = static_cast<int64_t>(Craft.Money) + FlightEarnings;
-  Craft.Money = money > INT32_MAX   ? INT32_MAX
-                : money < INT32_MIN ? INT32_MIN
-                                    : static_cast<int32_t>(money);
-  SwitchScreen(modeMainMenu);
+  // Money keeps 32-bit arithmetic.
+  Craft.Money = static_cast<int32_t>(static_cast<uint32_t>(Craft.Money) +
+                                     static_cast<uint32_t>(FlightEarnings));
+  OpenShop(TradeMenu.CustomGame, false, true);
 }
 
 void ConcludeLevel() {

@@ -3,5 +3,5 @@
 
 // Called once when a completed level is confirmed.
 void ConcludeLevel();
-// The campaign's step to the next level: LevelNumber += 1, Money += FlightEarnings, then the shop.
+// The step to the next level: LevelNumber += 1, Money += FlightEarnings, then its shop.
 void OpenShopForNextLevel();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "campaign/highscores.h"
+#include "campaign/shop.h"
 #include "flight/assets.h"
 #include "flight/values.h"
 #include "platform/canvas.h"
@@ -24,9 +25,9 @@ constexpr const char* kPauseText[kPauseEntries] = {"RESUME GAME", "RESTART", "QU
 
 int ChoiceIndex() { return PauseChoice < 0 ? 0 : PauseChoice > 2 ? 2 : PauseChoice; }
 
-// RESTART outside a quick game reopens the shop of the same level; this build has no shop yet,
-// so the pause menu stays open.
-void RestartFromShop() {}
+// RESTART outside a quick game: back to the shop of the same level, with the shop's values of
+// that visit (the flight's fuel use is forgotten, the purchases can be changed again).
+void RestartFromShop() { OpenShop(TradeMenu.CustomGame, false, false); }
 
 void QuitGame() {
   if (QuickGame) {
@@ -47,6 +48,7 @@ void PauseLeave(int32_t to) {
   // Quitting the game: the flight is over and the menus start counting again.
   if (to == modeMainMenu) {
     ReleaseFlightAssets();
+    FreeShopImages();
     DisarmMenu();
   }
 }

@@ -22,7 +22,6 @@
 
 namespace {
 ShopFuelReader g_shopFuelReader;
-float g_levelEntryFuel;
 
 void PlayBackgroundMusic() {
   if (!MusicPlay(MusicBack)) SoundError("Can't play music");
@@ -47,7 +46,7 @@ float FiniteOr(float v, float fallback) {
 
 void SetShopFuelReader(ShopFuelReader reader) { g_shopFuelReader = reader; }
 
-float ShopFuelAmount() { return g_shopFuelReader ? g_shopFuelReader() : g_levelEntryFuel; }
+float ShopFuelAmount() { return g_shopFuelReader ? g_shopFuelReader() : 0.0f; }
 
 uint8_t MinimumPropulsion(float gravity, float mass) {
   // A byte: a runaway mass (damaged save game) stops at the top level instead of looping forever.
@@ -251,17 +250,13 @@ void StartCampaignLevel(int n) {
   CurrentLevel = CampaignLevels[std::clamp(n, 0, 13)];
   SanitizeLevelReals(CurrentLevel);
   GravityAccel = CurrentLevel.Gravity / 4.0f;
-  // The shop has just written its fuel into the craft; without a shop reader that stands in.
-  if (!g_shopFuelReader) g_levelEntryFuel = Craft.Fuel;
   Craft.Fuel = ShopFuelAmount();
   ClearPlaceUsed();
   LoadLandscapeImage();
-  if (CurrentLevel.AltMode) {
-    SwitchScreen(2);
-  } else {
-    StartFlight();
-    SwitchScreen(modeFlight);
-  }
+  // A level marked AltMode would lead to a mode with no screen, a still picture with no way out;
+  // it is flown like any other level.
+  StartFlight();
+  SwitchScreen(modeFlight);
 }
 
 void StartCustomLevel(const std::string& mapFile, float shopFuel) {
@@ -269,7 +264,6 @@ void StartCustomLevel(const std::string& mapFile, float shopFuel) {
   LoadMapFile(mapFile, buffer);  // an I/O error abandons the start here
   CurrentLevel = buffer;
   SanitizeLevelReals(CurrentLevel);
-  g_levelEntryFuel = shopFuel;
   Craft.Fuel = shopFuel;
   ClearPlaceUsed();
   GravityAccel = CurrentLevel.Gravity / 4.0f;
@@ -290,5 +284,3 @@ void StartQuickGame() {
   PrepareQuickGame();
   SwitchScreen(modeFlight);
 }
-
-void ResetStart() { g_levelEntryFuel = 0.0f; }

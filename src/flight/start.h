@@ -20,8 +20,8 @@ void PrepareQuickGame();
 // The custom level start (file selector): map file into CurrentLevel, fuel from the shop.
 void StartCustomLevel(const std::string& mapFile, float shopFuel);
 
-// The shop's fuel amount (kg), which campaign and custom flights start and restart with. The shop
-// installs its reader; without one, the fuel the craft had when the level was entered stands in.
+// The shop's fuel amount (kg), which campaign and custom flights start and restart with; the
+// program installs the shop's reader (none gives 0).
 using ShopFuelReader = float (*)();
 void SetShopFuelReader(ShopFuelReader reader);
 float ShopFuelAmount();
@@ -31,5 +31,3 @@ float ShopFuelAmount();
 uint8_t MinimumPropulsion(float gravity, float mass);
 // Replaces reals of a level that are NaN or infinite (a damaged map file) by the default level's.
 void SanitizeLevelReals(TLevel& level);
-
-void ResetStart();

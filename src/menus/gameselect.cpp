@@ -83,13 +83,30 @@ void StepWire() {
   for (int k = 0; k < 12; ++k) GameSelect.Wire[k].Z += bob;
 }
 
-// PLAY CAMPAIGN, COSTUM LEVEL and LOAD GAME lead to the shop and the file selector, which this
-// build does not have yet: the entries stay on this screen.
+void (*g_newGame)(bool customGame) = nullptr;
+void (*g_loadGame)() = nullptr;
+
 void PerformChoice(int choice) {
-  if (choice == choiceQuickGame) StartQuickGame();
+  switch (choice) {
+    case choiceQuickGame:
+      StartQuickGame();
+      break;
+    case choicePlayCampaign:
+    case choiceCostumLevel:
+      if (g_newGame) g_newGame(choice == choiceCostumLevel);
+      break;
+    case choiceLoadGame:
+      if (g_loadGame) g_loadGame();
+      break;
+  }
 }
 
 }  // namespace
+
+void SetGameStarts(void (*newGame)(bool customGame), void (*loadGame)()) {
+  g_newGame = newGame;
+  g_loadGame = loadGame;
+}
 
 void SetUpGameSelectModel() {
   GameSelect.RingSegments = 30;

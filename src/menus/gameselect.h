@@ -42,6 +42,9 @@ struct TGameSelect {
 };
 extern TGameSelect GameSelect;
 
+// What PLAY CAMPAIGN and COSTUM LEVEL start (a new game, campaign or custom) and what LOAD GAME
+// opens; the program installs them.
+void SetGameStarts(void (*newGame)(bool customGame), void (*loadGame)());
 // Ring and wireframe set-up (run by EnterMainMenu).
 void SetUpGameSelectModel();
 // The screen record's way in: arming delay, the panel image, the first entry chosen.

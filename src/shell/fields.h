@@ -4,7 +4,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 #include "platform/shortstring.h"
+#include "platform/types.h"
+#include "shell/helpers.h"
 #include "shell/json.h"
 
 // Fields{out}("Name", value)("Other", value)...: reals, integers, truth values, texts, short
@@ -39,6 +42,12 @@ class Fields {
     out_.EndArray();
     return *this;
   }
+  // Points as [x, y], rectangles as [left, top, right, bottom].
+  Fields& operator()(std::string_view name, const TRect& r) {
+    out_.Key(name);
+    Raw(r);
+    return *this;
+  }
   Fields& Flag(std::string_view name, uint8_t v) { out_.Bool(name, v != 0); return *this; }
   template <std::size_t N>
   Fields& Flags(std::string_view name, const uint8_t (&a)[N]) {
@@ -60,6 +69,22 @@ class Fields {
   void Raw(float v) { out_.RawReal(v); }
   void Raw(bool v) { out_.RawBool(v); }
   void Raw(const std::string& v) { out_.RawStr(v); }
+  void Raw(const TPoint& p) {
+    out_.BeginArrayValue();
+    out_.RawInt(p.X);
+    out_.RawInt(p.Y);
+    out_.EndArray();
+  }
+  void Raw(const TRect& r) {
+    out_.BeginArrayValue();
+    for (int32_t v : {r.Left, r.Top, r.Right, r.Bottom}) out_.RawInt(v);
+    out_.EndArray();
+  }
+  void Raw(const std::vector<std::string>& lines) {
+    out_.BeginArrayValue();
+    for (const std::string& line : lines) out_.RawStr(line);
+    out_.EndArray();
+  }
   template <class T>
     requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
   void Raw(T v) { out_.RawInt(static_cast<int64_t>(v)); }
