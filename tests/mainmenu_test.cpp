@@ -183,9 +183,9 @@ TEST_F(MainMenuTest, ClickActions) {
     bool terminated;
     bool imagesKept;
   };
-  // OPTIONS and MAP EDITOR have no screen yet: the menu stays as it is.
+  // OPTIONS keeps the menu's images for the way back; MAP EDITOR has no screen yet.
   const Case cases[] = {
-      {1, modeMainMenu, false, true},
+      {1, modeOptions, false, true},
       {2, modeMainMenu, false, true},
       {3, modeCredits, false, false},
       {4, modeMainMenu, true, false},

@@ -7,6 +7,7 @@
 #include "campaign/conclude.h"
 #include "campaign/highscores.h"
 #include "campaign/pause.h"
+#include "campaign/savegame.h"
 #include "campaign/shop.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
@@ -20,9 +21,11 @@
 #include "flight/warnings.h"
 #include "level/level.h"
 #include "level/view.h"
+#include "menus/fileselect.h"
 #include "menus/gameselect.h"
 #include "platform/input.h"
 #include "menus/mainmenu.h"
+#include "menus/options.h"
 #include "screens/credits.h"
 #include "screens/intro.h"
 #include "shell/fields.h"
@@ -45,6 +48,8 @@ const TScreen kScreens[] = {
     {modeShopOpening, nullptr, ShopLeave, ShopOpeningTick, DrawShop},
     {modeShop, nullptr, ShopLeave, ShopTick, DrawShop},
     {modeShopClosing, nullptr, ShopLeave, ShopClosingTick, DrawShop},
+    {modeFileSelect, nullptr, nullptr, FileSelectTick, DrawFileSelect},
+    {modeOptions, EnterOptions, LeaveOptions, OptionsTick, DrawOptions},
 };
 
 // The headless runner's entries go straight to a screen the way the game would get there.
@@ -71,6 +76,18 @@ const Entry kEntries[] = {
     {"quickgame", EnterQuickGameDirectly},
     {"credits", [] { SwitchScreen(modeCredits); }},
     {"campaign", [] { NewGame(false); }},
+    {"custom", [] { NewGame(true); }},
+    // The selector and the options are reached from the main menu, which gets ready first.
+    {"load",
+     [] {
+       LeaveIntro();
+       OpenFileSelector("load", "save", actLoadGame, retMainMenu);
+     }},
+    {"options",
+     [] {
+       LeaveIntro();
+       SwitchScreen(modeOptions);
+     }},
 };
 
 // "level:N" with N a campaign level 0..13; -1 for anything else.
@@ -94,8 +111,12 @@ float ShopFuel() { return static_cast<float>(TradeMenu.Fuel); }
 void InstallProgram() {
   InstallScreens(kScreens, static_cast<int>(sizeof kScreens / sizeof kScreens[0]));
   SetLevelConclusion(ConcludeLevel);
-  SetGameStarts(NewGame, nullptr);
+  SetNewGameStart(NewGame);
   SetShopFuelReader(ShopFuel);
+  SetShopRequests([] { OpenFileSelector("save", "save", actSaveGame, retShop); }, OpenMapSelector);
+  SetFileAction(actPlayMap, PlayMapAction);
+  SetFileAction(actLoadGame, LoadGameAction);
+  SetFileAction(actSaveGame, SaveGameAction);
   // A host that knows the pointer's place moves the game's cursor onto it.
   InputFollowCursor(&CursorPos.X, &CursorPos.Y);
 }
@@ -120,6 +141,8 @@ void ResetProgramState() {
   ResetPause();
   ResetMainMenu();
   ResetGameSelect();
+  ResetFileSelect();
+  ResetOptions();
   ResetIntro();
   ResetCredits();
   InstallProgram();
@@ -133,11 +156,13 @@ void DumpState(JsonOut& out) {
   DumpFlight(out);
   DumpLevel(out);
   DumpGameSelect(out);
+  DumpFileSelect(out);
+  DumpOptionMenu(out);
   DumpMainMenu(out);
   DumpIntro(out);
   Fields{out}("ScreenMode", ScreenMode);
   DumpHelpers(out);
-  DumpOptions(out);
+  DumpOptionsRecord(out);
 }
 
 bool RunEntry(const char* name) {

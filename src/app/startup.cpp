@@ -42,18 +42,6 @@ void SetDefaultOptions() {
   Options.MenuFormat = 21;
 }
 
-// Reads "options.sav", or creates it holding the defaults. Throws IOError.
-void ReadOrCreateOptions() {
-  const auto path = InProgramFolder("options.sav");
-  if (FileExists(path)) {
-    TOptions stored;
-    ReadRecord(path, sizeof(TOptions), 0, &stored);
-    Options = stored;
-  } else {
-    WriteRecords(path, sizeof(TOptions), &Options, 1);
-  }
-}
-
 std::string AudioPath(const char* name) { return (ProgramFolder() / "audio" / name).string(); }
 
 SoundHandle LoadSampleOrReport(const char* name, uint32_t flags) {
@@ -167,7 +155,8 @@ bool FormCreate(Host& host, const std::vector<std::string>& args) {
   SetDefaultOptions();
   SetImageArchive(InProgramFolder("data.vtd").string());
   try {
-    ReadOrCreateOptions();
+    // The file, or the defaults written into a new one.
+    if (!ReadOptionsFile()) WriteOptionsFile();
     FrameCounter = HasSwitch(args, "framecounter");
     FullScreenSwitch = HasSwitch(args, "fullscreen");
     return OpenDevicesAndLoad(args);

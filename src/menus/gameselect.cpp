@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "flight/start.h"
+#include "menus/fileselect.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/images.h"
@@ -84,7 +85,6 @@ void StepWire() {
 }
 
 void (*g_newGame)(bool customGame) = nullptr;
-void (*g_loadGame)() = nullptr;
 
 void PerformChoice(int choice) {
   switch (choice) {
@@ -96,17 +96,14 @@ void PerformChoice(int choice) {
       if (g_newGame) g_newGame(choice == choiceCostumLevel);
       break;
     case choiceLoadGame:
-      if (g_loadGame) g_loadGame();
+      OpenFileSelector("load", "save", actLoadGame, retMainMenu);
       break;
   }
 }
 
 }  // namespace
 
-void SetGameStarts(void (*newGame)(bool customGame), void (*loadGame)()) {
-  g_newGame = newGame;
-  g_loadGame = loadGame;
-}
+void SetNewGameStart(void (*newGame)(bool customGame)) { g_newGame = newGame; }
 
 void SetUpGameSelectModel() {
   GameSelect.RingSegments = 30;

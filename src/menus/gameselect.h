@@ -42,9 +42,9 @@ struct TGameSelect {
 };
 extern TGameSelect GameSelect;
 
-// What PLAY CAMPAIGN and COSTUM LEVEL start (a new game, campaign or custom) and what LOAD GAME
-// opens; the program installs them.
-void SetGameStarts(void (*newGame)(bool customGame), void (*loadGame)());
+// What PLAY CAMPAIGN and COSTUM LEVEL start: a new game, campaign or custom (the program
+// installs the campaign's).
+void SetNewGameStart(void (*newGame)(bool customGame));
 // Ring and wireframe set-up (run by EnterMainMenu).
 void SetUpGameSelectModel();
 // The screen record's way in: arming delay, the panel image, the first entry chosen.

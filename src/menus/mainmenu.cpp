@@ -52,6 +52,9 @@ bool PerformAction(int32_t entry) {
     case menuStartGame:
       SwitchScreen(modeGameSelect);
       return true;
+    case menuOptions:
+      SwitchScreen(modeOptions);
+      return true;
     case menuCredits:
       SwitchScreen(modeCredits);
       return true;
@@ -60,7 +63,7 @@ bool PerformAction(int32_t entry) {
       TerminateApplication();
       return true;
     default:
-      // OPTIONS and MAP EDITOR: their screens are not in the program yet, the menu stays.
+      // MAP EDITOR: its screen is not in the program yet, the menu stays.
       return false;
   }
 }

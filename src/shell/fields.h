@@ -48,6 +48,11 @@ class Fields {
     Raw(r);
     return *this;
   }
+  Fields& operator()(std::string_view name, const std::vector<std::string>& lines) {
+    out_.Key(name);
+    Raw(lines);
+    return *this;
+  }
   Fields& Flag(std::string_view name, uint8_t v) { out_.Bool(name, v != 0); return *this; }
   template <std::size_t N>
   Fields& Flags(std::string_view name, const uint8_t (&a)[N]) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/host.h"
 #include "platform/trace.h"
 #include "shell/fields.h"
@@ -25,6 +26,17 @@ namespace {
 bool g_terminated;
 bool g_failed;
 }
+
+bool ReadOptionsFile() {
+  const auto path = InProgramFolder("options.sav");
+  if (!FileExists(path)) return false;
+  TOptions stored;
+  ReadRecord(path, sizeof(TOptions), 0, &stored);
+  Options = stored;
+  return true;
+}
+
+void WriteOptionsFile() { WriteRecords(InProgramFolder("options.sav"), sizeof(TOptions), &Options, 1); }
 
 void StopFlightSounds(bool askFirst) {
   for (SoundHandle h : {SndProp, SndFuelAlert, SndHeatAlert, SndCooler}) {
@@ -67,7 +79,7 @@ void ResetShell() {
   Screen.SetClipRect(0, 0, Canvas::Width, Canvas::Height);
 }
 
-void DumpOptions(JsonOut& out) {
+void DumpOptionsRecord(JsonOut& out) {
   Fields{out}.Object("Options", [](Fields& f) {
     f("Particles", Options.Particles)("FogQuality", Options.FogQuality)(
         "MenuQuality", Options.MenuQuality)("Ground", Options.Ground)("Zoom", Options.Zoom)(

@@ -30,6 +30,11 @@ static_assert(offsetof(TOptions, FogFormat) == 16);
 static_assert(offsetof(TOptions, MenuFormat) == 20);
 
 extern TOptions Options;
+// Reads record 0 of "options.sav" into Options; false (Options untouched) when there is no such
+// file. Throws IOError when it cannot be read or is shorter than a record.
+bool ReadOptionsFile();
+// Writes Options as the one record of "options.sav". Throws IOError.
+void WriteOptionsFile();
 extern bool FrameCounter;
 extern bool FullScreenSwitch;
 extern uint8_t CampaignLevelCount;
@@ -62,4 +67,4 @@ bool ApplicationFailed();
 
 
 void ResetShell();
-void DumpOptions(class JsonOut& out);
+void DumpOptionsRecord(class JsonOut& out);
