@@ -29,7 +29,7 @@ constexpr TColor32 kGreen = 0x0000FF00u;
 constexpr int kVisibleRows = 16;
 constexpr TRect kNameBox = RectLTWH(80, 350, 320, 20);
 
-// The last listing: the folder is read again when it changed (or at the latest every second),
+// The last listing: the folder is read again when it changed (or at the latest every 5 s),
 // which shows files that appear or vanish at once without reading a large folder every tick.
 struct Listing {
   std::string path;
@@ -39,7 +39,7 @@ struct Listing {
   int age = 0;
 };
 Listing g_listing;
-constexpr int kRelistTicks = 100;
+constexpr int kRelistTicks = 500;
 
 struct Action {
   int32_t code;

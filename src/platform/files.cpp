@@ -91,13 +91,17 @@ void WriteRecords(const fs::path& path, std::size_t recordSize, const void* reco
 void SetFileWriteHook(void (*hook)(const fs::path&)) { g_writeHook = hook; }
 
 namespace {
+// Letter case folded the plain way, without the locale's lookups (names are compared often).
+inline unsigned char Fold(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + 32) : u;
+}
+
 bool EndsWithIgnoringCase(const char* name, std::size_t length, const std::string& ending) {
   if (length < ending.size()) return false;
   const char* tail = name + (length - ending.size());
   for (std::size_t i = 0; i < ending.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(tail[i])) !=
-        std::tolower(static_cast<unsigned char>(ending[i])))
-      return false;
+    if (Fold(tail[i]) != Fold(ending[i])) return false;
   return true;
 }
 
@@ -105,8 +109,7 @@ bool EndsWithIgnoringCase(const char* name, std::size_t length, const std::strin
 bool NameBefore(const std::string& a, const std::string& b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const int x = std::tolower(static_cast<unsigned char>(a[i]));
-    const int y = std::tolower(static_cast<unsigned char>(b[i]));
+    const unsigned char x = Fold(a[i]), y = Fold(b[i]);
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();
