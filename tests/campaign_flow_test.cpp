@@ -51,19 +51,6 @@ constexpr const char* kScript = R"(# skip the intro; START GAME once the menu is
 601 key up 31
 )";
 
-std::vector<std::pair<long, int>> ModeChanges(const std::string& trace) {
-  std::vector<std::pair<long, int>> modes;
-  std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    long tick = 0;
-    std::string what;
-    int mode = -1;
-    if (words >> tick >> what >> mode && what == "mode") modes.emplace_back(tick, mode);
-  }
-  return modes;
-}
-
 }  // namespace
 
 TEST(CampaignFlow, ShopFlightPauseRestartAndBackByKeysAlone) {
@@ -83,7 +70,7 @@ TEST(CampaignFlow, ShopFlightPauseRestartAndBackByKeysAlone) {
   const std::vector<std::pair<long, int>> expected = {
       {0, 14},  {1, 0},   {60, 7},  {130, 4},  {195, 3},  {300, 11},
       {365, 1}, {450, 13}, {490, 4}, {555, 3}, {600, 11}, {665, 1}};
-  EXPECT_EQ(ModeChanges(trace), expected) << trace;
+  EXPECT_EQ(testsupport::ModeChanges(trace), expected) << trace;
 
   const std::string state = testsupport::ReadText(root / "state.json");
   using testsupport::JsonValue;

@@ -26,14 +26,7 @@ std::string Play(const fs::path& root, const char* script, int ticks) {
 
 std::vector<int> Modes(const std::string& trace) {
   std::vector<int> modes;
-  std::istringstream lines(trace);
-  for (std::string line; std::getline(lines, line);) {
-    std::istringstream words(line);
-    long tick;
-    std::string what;
-    int mode;
-    if (words >> tick >> what >> mode && what == "mode") modes.push_back(mode);
-  }
+  for (const auto& change : ModeChanges(trace)) modes.push_back(change.second);
   return modes;
 }
 

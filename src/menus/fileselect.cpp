@@ -175,18 +175,7 @@ void SetFileAction(int32_t action, void (*perform)()) {
     if (a.code == action) a.perform = perform;
 }
 
-void TypeFileName() {
-  const int key = HighestKeyDown();
-  if (key == 0 || KeyHold[key] != 0) return;
-  std::string& name = FileSelector.FileName;
-  if (key == keyBackspace) {
-    if (!name.empty()) name.pop_back();
-  } else if (key == keyEnter) {
-    FileSelector.Editing = false;
-  } else if (const char c = TypedCharacter(key, KeyDown(keyLeftShift))) {
-    name.push_back(c);
-  }
-}
+void TypeFileName() { TypeName(FileSelector.FileName, FileSelector.Editing); }
 
 void FileSelectTick() {
   TmyFilelist& f = FileSelector;

@@ -110,17 +110,8 @@ void AcceptOptions() {
 }
 
 void TypePlayerName() {
-  const int key = HighestKeyDown();
-  if (key == 0 || KeyHold[key] != 0) return;
-  std::string& name = OptionMenu.WorkName;
-  if (key == keyBackspace) {
-    if (!name.empty()) name.pop_back();
-  } else if (key == keyEnter) {
-    OptionMenu.NameEditing = false;
-  } else if (const char c = TypedCharacter(key, KeyDown(keyLeftShift))) {
-    name.push_back(c);
-  }
-  if (name.size() > kNameRoom) name.resize(kNameRoom);
+  TypeName(OptionMenu.WorkName, OptionMenu.NameEditing);
+  if (OptionMenu.WorkName.size() > kNameRoom) OptionMenu.WorkName.resize(kNameRoom);
 }
 
 void OptionsTick() {

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/input.h"
+#include "shell/helpers.h"
 
 int HighestKeyDown() {
   for (int k = 255; k > 0; --k)
@@ -44,4 +45,16 @@ char TypedCharacter(int scanCode, bool shift) {
     default: return 0;
   }
   return shift ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+}
+
+void TypeName(std::string& text, bool& editing) {
+  const int key = HighestKeyDown();
+  if (key == 0 || KeyHold[key] != 0) return;
+  if (key == keyBackspace) {
+    if (!text.empty()) text.pop_back();
+  } else if (key == keyEnter) {
+    editing = false;
+  } else if (const char c = TypedCharacter(key, KeyDown(keyLeftShift))) {
+    text.push_back(c);
+  }
 }
