@@ -3,12 +3,19 @@
 
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/camera.h"
+#include "flight/ground.h"
+#include "flight/landing.h"
+#include "flight/warnings.h"
 #include "flight/particles.h"
 #include "level/level.h"
-#include "level/setup.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 
 namespace {

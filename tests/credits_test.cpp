@@ -10,8 +10,11 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
+#include "screens/credits.h"
 #include "screens/intro.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 
 namespace {
@@ -41,7 +44,7 @@ class CreditsTest : public ::testing::Test {
     SetProgramFolder(KT_DATA_DIR);
     SetImageArchive(CreditsDataPath("data.vtd"));
     RandomSeed(11);
-    EnterCredits();
+    SwitchScreen(modeCredits);
     ASSERT_FALSE(ApplicationTerminated());
   }
   void TearDown() override { InputReset(); }
@@ -103,7 +106,7 @@ TEST_F(CreditsTest, OnlyEscapeLeaves) {
 
   ResetProgramState();
   SetImageArchive(CreditsDataPath("data.vtd"));
-  EnterCredits();
+  SwitchScreen(modeCredits);
   InputKeyEvent(keyEscape, true);
   Ticks(1);
   EXPECT_EQ(ScreenMode, modeMainMenu);

@@ -15,7 +15,8 @@
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/images.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
 
 namespace {
 

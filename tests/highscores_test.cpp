@@ -13,17 +13,21 @@
 #include <vector>
 
 #include "campaign/campaign.h"
+#include "campaign/conclude.h"
 #include "campaign/highscores.h"
 #include "flight/craft.h"
 #include "level/level.h"
-#include "level/setup.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "platform/trace.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 #include "test_support.h"
 
@@ -174,7 +178,7 @@ TEST_F(HighscoreFixture, MissingFileIsCreatedWithTheEntryOnTop) {
   EXPECT_EQ(HighscoreNames[4], "noname");
   EXPECT_EQ(LastScore, 5000);
   EXPECT_EQ(ScreenMode, modeHighscores);
-  EXPECT_EQ(Menu.MenuTick, 0);
+  EXPECT_EQ(MenuTick, 0);
   EXPECT_FALSE(MenuArmed);
 }
 
@@ -383,6 +387,7 @@ TEST_F(HighscoreFixture, ConcludedQuickGameEntersItsScore) {
 }
 
 TEST_F(HighscoreFixture, CampaignConclusionNeverTouchesTheTable) {
+  SetScreenMode(modeFlight);  // a level is concluded in its flight
   QuickGame = false;
   LevelNumber = 13;
   FlightState = 20;

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "flight/assets.h"
 #include "flight/particles.h"
-#include "level/setup.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/images.h"
@@ -17,7 +19,9 @@
 #include "platform/sound.h"
 #include "platform/trace.h"
 #include "screens/intro.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 
 namespace {

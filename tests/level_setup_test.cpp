@@ -7,14 +7,22 @@
 #include <limits>
 #include <vector>
 
+#include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/camera.h"
+#include "flight/ground.h"
+#include "flight/landing.h"
+#include "flight/warnings.h"
 #include "level/level.h"
-#include "level/setup.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "level/view.h"
 #include "platform/images.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 #include "test_support.h"
 
@@ -292,27 +300,25 @@ TEST_F(LevelSetup, CampaignAndCustomFlightsStartAndRestartWithTheShopsFuel) {
   CampaignLevels[3] = DefaultLevel;
   CampaignLevels[3].StartFuel = 9999.0f;
   QuickGame = false;
-  Craft.Fuel = 1234.0f;  // written by the shop just before
+  SetShopFuelReader([] { return 1234.0f; });  // the shop's amount, not the level's
   StartCampaignLevel(3);
   EXPECT_EQ(Craft.Fuel, 1234.0f);
   EXPECT_EQ(ScreenMode, modeFlight);
   Craft.Fuel = 10.0f;
   StartFlight();  // the restart after a crash
   EXPECT_EQ(Craft.Fuel, 1234.0f);
-  // With the shop's reader installed its amount counts.
-  SetShopFuelReader([] { return 777.0f; });
-  StartFlight();
-  EXPECT_EQ(Craft.Fuel, 777.0f);
   SetShopFuelReader(nullptr);
 }
 
-TEST_F(LevelSetup, CampaignLevelWithAltModeGoesToModeTwo) {
+TEST_F(LevelSetup, CampaignLevelWithAltModeIsFlownLikeAnyOther) {
+  // The flag once sent the game to a mode with no screen, a frozen picture with no way out.
   CampaignLevels[0] = DefaultLevel;
   CampaignLevels[0].AltMode = 1;
   Attempts = 0;
   StartCampaignLevel(0);
-  EXPECT_EQ(ScreenMode, 2);
-  EXPECT_EQ(Attempts, 0);
+  EXPECT_EQ(ScreenMode, modeFlight);
+  EXPECT_EQ(Attempts, 1);
+  EXPECT_EQ(FlightState, flightFlying);
 }
 
 TEST_F(LevelSetup, NonFiniteLevelRealsAreReplacedAtTheFlightStart) {

@@ -6,7 +6,8 @@
 #include "level/level.h"
 #include "platform/files.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
 #include "test_support.h"
 
 using testsupport::TempFolder;

@@ -14,8 +14,11 @@
 #include "platform/sound.h"
 #include "platform/trace.h"
 #include "menus/mainmenu.h"
+#include "screens/credits.h"
 #include "screens/intro.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;
@@ -180,9 +183,9 @@ TEST_F(MainMenuTest, ClickActions) {
     bool terminated;
     bool imagesKept;
   };
-  // OPTIONS and MAP EDITOR have no screen yet: the menu stays as it is.
+  // OPTIONS keeps the menu's images for the way back; MAP EDITOR has no screen yet.
   const Case cases[] = {
-      {1, modeMainMenu, false, true},
+      {1, modeOptions, false, true},
       {2, modeMainMenu, false, true},
       {3, modeCredits, false, false},
       {4, modeMainMenu, true, false},
@@ -252,7 +255,7 @@ TEST_F(MainMenuTest, BannerReentersAtRightEdge) {
   ASSERT_GT(limit, 1000);
   ASSERT_LT(limit, 32000);
   Menu.BannerPos = static_cast<int16_t>(limit - 1);
-  Menu.MenuTick = 1;
+  MenuTick = 1;
   Ticks(1);  // even tick: reaches the limit, not past it
   EXPECT_EQ(Menu.BannerPos, limit);
   Ticks(1);  // odd tick: no step

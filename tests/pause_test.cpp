@@ -7,7 +7,9 @@
 #include <string>
 
 #include "campaign/highscores.h"
-#include "level/setup.h"
+#include "campaign/pause.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "menus/mainmenu.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
@@ -15,7 +17,9 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 #include "test_support.h"
 
@@ -132,7 +136,7 @@ TEST_F(PauseMenuTest, QuitGoesToTheHighscoresOnlyFromAQuickGame) {
     EXPECT_EQ(ScreenMode, quick ? modeHighscores : modeMainMenu);
     EXPECT_EQ(LastScore, quick ? 0 : 1234);
     EXPECT_EQ(fs::exists(folder_.path() / "scores.dat"), quick);
-    EXPECT_EQ(Menu.MenuTick, 0);
+    EXPECT_EQ(MenuTick, 0);
     EXPECT_FALSE(MenuArmed);
     EXPECT_FALSE(QuickGame);
   }

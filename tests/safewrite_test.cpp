@@ -19,7 +19,9 @@
 #include "platform/images.h"
 #include "platform/rng.h"
 #include "platform/trace.h"
-#include "shell/registry.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 #include "test_support.h"
 

@@ -4,12 +4,16 @@
 #include <limits>
 #include <vector>
 
+#include "flight/roinks.h"
 #include "level/level.h"
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "platform/timer.h"
-#include "shell/app.h"
-#include "shell/registry.h"
+#include "app/startup.h"
+#include "shell/frameloop.h"
+#include "app/program.h"
+#include "shell/screens.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 
 TEST(Switches, DashPrefixAndAnyCaseOnly) {

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,20 @@ inline int RunHeadless(const std::string& args, const fs::path& log = {}) {
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
 }
 #endif
+
+// The screen changes of a headless trace, as (tick, mode).
+inline std::vector<std::pair<long, int>> ModeChanges(const std::string& trace) {
+  std::vector<std::pair<long, int>> modes;
+  std::istringstream lines(trace);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    long tick = 0;
+    std::string what;
+    int mode = -1;
+    if (words >> tick >> what >> mode && what == "mode") modes.emplace_back(tick, mode);
+  }
+  return modes;
+}
 
 // The value text after "\"Key\":" in a flat JSON dump ("" when absent).
 inline std::string JsonValue(const std::string& json, const std::string& key) {

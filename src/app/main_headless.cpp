@@ -15,9 +15,10 @@
 #include "platform/pngio.h"
 #include "platform/sound.h"
 #include "platform/trace.h"
-#include "shell/app.h"
+#include "app/program.h"
+#include "app/startup.h"
+#include "shell/frameloop.h"
 #include "shell/json.h"
-#include "shell/registry.h"
 #include "shell/shell.h"
 
 namespace fs = std::filesystem;

@@ -8,7 +8,8 @@
 
 #include "platform/files.h"
 #include "platform/host_sdl.h"
-#include "shell/app.h"
+#include "app/startup.h"
+#include "shell/frameloop.h"
 #include "shell/shell.h"
 
 int main(int argc, char** argv) {

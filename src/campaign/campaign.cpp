@@ -1,12 +1,14 @@
-// Campaign state: the level counter, the shop's level picture, and the briefing and tip texts.
+// The campaign: a new game, and the briefings and tips of the fourteen worlds.
 #include "campaign/campaign.h"
 
+#include "campaign/shop.h"
+#include "flight/assets.h"
+#include "flight/craft.h"
 #include "level/level.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "platform/images.h"
+#include "shell/fields.h"
+#include "shell/shell.h"
 
-uint8_t LevelNumber;
-ImageHandle LevelPicture;
 TLevelInfo Briefings;
 std::vector<std::string> Tips[14];
 
@@ -81,18 +83,30 @@ void InitBriefings() {
   InitDefaultLevel();
 }
 
-namespace {
-void ResetCampaign() {
+void NewGame(bool customGame) {
+  Craft.Fuel = 1000.0f;
+  Craft.CoolingAggregates = 2;
+  Craft.Money = 1000;
+  Craft.ShockAbsorbers = 1;
+  Craft.Hull = 0;
+  Craft.Propulsion = 0;
+  Craft.Shockcooler = 0;
+  Craft.Placedetector = 0;
+  Craft.HeatExchanger = 0;
+  LoadFlightAssets();
+  OpenShop(customGame, true, true);
+  if (customGame || ApplicationTerminated()) return;
   LevelNumber = 0;
-  LevelPicture = 0;
+  const int code = LoadImage(TradeMenu.LevelPicture, "levelpic0", Options.MenuFormat);
+  if (code != 0) {
+    ShowErrorBox(ImageErrorText(code));
+    FailAndTerminate();
+  }
+}
+
+void ResetCampaign() {
   for (auto& lines : Briefings.Lines) lines.clear();
   for (auto& lines : Tips) lines.clear();
 }
 
-void DumpCampaign(JsonOut& out) { out.Int("LevelNumber", LevelNumber); }
-
-Registration reg([] {
-  RegisterReset(ResetCampaign);
-  RegisterStateDump(DumpCampaign);
-});
-}  // namespace
+void DumpCampaign(JsonOut& out) { Fields{out}("LevelNumber", LevelNumber); }

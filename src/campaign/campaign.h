@@ -1,13 +1,10 @@
-// Campaign progression: the level counter, briefings and tips, and the conclusion of a level.
+// The campaign: a new game, and the briefing and the tip of every world.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
 #include "platform/types.h"
 
-extern uint8_t LevelNumber;
-// The shop's level picture ("levelpic" + LevelNumber), loaded at start-up.
-extern ImageHandle LevelPicture;
 
 struct TLevelInfo {
   std::vector<std::string> Lines[14];
@@ -17,7 +14,9 @@ extern std::vector<std::string> Tips[14];
 
 // Fills Briefings and Tips, and DefaultLevel (start-up).
 void InitBriefings();
-// Called once when a completed level is confirmed.
-void ConcludeLevel();
-// The campaign's step to the next level: LevelNumber += 1, Money += FlightEarnings, then the shop.
-void OpenShopForNextLevel();
+// Starts a campaign (CustomGame false) or a custom game on map files: the new craft with its
+// 1000 $, the flight's images, and the shop for the first level.
+void NewGame(bool customGame);
+
+void ResetCampaign();
+void DumpCampaign(class JsonOut& out);

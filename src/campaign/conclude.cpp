@@ -1,35 +1,21 @@
 // The end of a completed level: the quick game's score, the campaign's next level or its end.
+#include "campaign/conclude.h"
+
 #include <cstdint>
 
-#include "campaign/campaign.h"
 #include "campaign/highscores.h"
-#include "flight/assets.h"
+#include "campaign/shop.h"
 #include "flight/craft.h"
-#include "level/setup.h"
-#include "menus/mainmenu.h"
-#include "shell/shell.h"
+#include "flight/values.h"
+#include "level/level.h"
+#include "shell/screens.h"
 
-namespace {
-
-void BackToMainMenu() {
-  ReleaseFlightAssets();
-  EnterMainMenu();
-  Menu.MenuTick = 0;
-  MenuArmed = false;
-  SetScreenMode(modeMainMenu);
-}
-
-}  // namespace
-
-// The shop between levels is not part of this build: after the counters are advanced the
-// player is taken to the main menu.
 void OpenShopForNextLevel() {
   LevelNumber = static_cast<uint8_t>(LevelNumber + 1);
-  const int64_t money = static_cast<int64_t>(Craft.Money) + FlightEarnings;
-  Craft.Money = money > INT32_MAX   ? INT32_MAX
-                : money < INT32_MIN ? INT32_MIN
-                                    : static_cast<int32_t>(money);
-  BackToMainMenu();
+  // Money keeps 32-bit arithmetic.
+  Craft.Money = static_cast<int32_t>(static_cast<uint32_t>(Craft.Money) +
+                                     static_cast<uint32_t>(FlightEarnings));
+  OpenShop(TradeMenu.CustomGame, false, true);
 }
 
 void ConcludeLevel() {
@@ -39,8 +25,8 @@ void ConcludeLevel() {
   }
   if (LevelNumber >= 13) {
     // Every file is opened through the program's folder, so the working folder needs no reset.
-    FlightState = 1;
-    BackToMainMenu();
+    FlightState = flightFlying;
+    SwitchScreen(modeMainMenu);
     return;
   }
   OpenShopForNextLevel();

@@ -8,16 +8,17 @@
 
 #include "flight/assets.h"
 #include "flight/craft.h"
+#include "flight/values.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "menus/mainmenu.h"
 #include "platform/canvas.h"
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 int32_t LastScore;
@@ -118,29 +119,6 @@ void EnterIntoTable(int32_t score, const std::string& playerName) {
   }
 }
 
-void ResetHighscores() {
-  LastScore = 0;
-  for (int32_t& s : HighscoreScores) s = 0;
-  for (std::string& n : HighscoreNames) n.clear();
-  for (TFlame& f : HighscoreFlames) f = TFlame{};
-}
-
-void DumpHighscores(JsonOut& out) {
-  out.Int("LastScore", LastScore);
-  out.BeginArray("HighscoreScores");
-  for (int i = 0; i < kTableSize; ++i) out.RawInt(HighscoreScores[i]);
-  out.EndArray();
-  out.BeginArray("HighscoreNames");
-  for (int i = 0; i < kTableSize; ++i) out.RawStr(HighscoreNames[i]);
-  out.EndArray();
-}
-
-Registration reg([] {
-  RegisterScreen(modeHighscores, HighscoreTick, DrawHighscores);
-  RegisterStateDump(DumpHighscores);
-  RegisterReset(ResetHighscores);
-});
-
 }  // namespace
 
 int32_t QuickGameScore() {
@@ -159,7 +137,7 @@ int32_t QuickGameScore() {
 void EnterHighscore(int32_t score) {
   LastScore = score;
   for (uint8_t& used : Craft.PlaceUsed) used = 0;
-  FlightState = 1;
+  FlightState = flightFlying;
   ReleaseFlightAssets();
   EnterMainMenu();
   InitHighscoreFlames();
@@ -170,27 +148,20 @@ void EnterHighscore(int32_t score) {
     // The entry is abandoned; the main menu is ready, so the player lands there instead of on a
     // table that could not be read or kept.
     ShowErrorBox(e.what());
-    Menu.MenuTick = 0;
-    MenuArmed = false;
-    SetScreenMode(modeMainMenu);
+    SwitchScreen(modeMainMenu);
     return;
   }
 
-  Menu.MenuTick = 0;
-  MenuArmed = false;
-  SetScreenMode(modeHighscores);
+  DisarmMenu();
+  SwitchScreen(modeHighscores);
 }
 
 void HighscoreTick() {
   StopFlightSounds(true);
   UpdateInput();
-  if (MenuArmed && AnyKeyDown()) {
-    Menu.MenuTick = 0;
-    MenuArmed = false;
-    SetScreenMode(modeMainMenu);
-  }
-  Menu.MenuTick = static_cast<uint8_t>(Menu.MenuTick + 1);
-  if (Menu.MenuTick > 30) MenuArmed = true;
+  if (MenuArmed && AnyKeyDown()) SwitchScreen(modeMainMenu);
+  MenuTick = static_cast<uint8_t>(MenuTick + 1);
+  if (MenuTick > 30) MenuArmed = true;
 
   for (TPoint& star : StarField) {
     star.Y -= Random(3);
@@ -198,7 +169,7 @@ void HighscoreTick() {
     star.X += Random(3) - 1;
   }
 
-  const bool nextPattern = Menu.MenuTick % 4 == 0;
+  const bool nextPattern = MenuTick % 4 == 0;
   for (TFlame& f : HighscoreFlames) {
     f.X += f.VX;
     f.Y -= f.VY;
@@ -237,3 +208,19 @@ void DrawHighscores() {
   Screen.EndScene();
   Screen.Present();
 }
+
+void HighscoresLeave(int32_t) { DisarmMenu(); }
+
+void ResetHighscores() {
+  LastScore = 0;
+  for (int32_t& s : HighscoreScores) s = 0;
+  for (std::string& n : HighscoreNames) n.clear();
+  for (TFlame& f : HighscoreFlames) f = TFlame{};
+}
+
+void DumpHighscores(JsonOut& out) {
+  // The table as shown: the five entries, not the incoming one at index 5.
+  Fields{out}("LastScore", LastScore)("HighscoreScores", HighscoreScores, kTableSize)(
+      "HighscoreNames", HighscoreNames, kTableSize);
+}
+

@@ -1,18 +1,25 @@
-// The pause menu and the highscore table of quick games ("scores.dat").
+// The highscore table of quick games: the score formula, "scores.dat", and the highscore screen.
 #pragma once
 #include <cstdint>
 #include <string>
-#include "menus/mainmenu.h"
+#include "shell/menu.h"
 
-extern int8_t PauseChoice;
+class JsonOut;
+
 extern int32_t LastScore;
 extern int32_t HighscoreScores[6];
 extern std::string HighscoreNames[6];
 extern TFlame HighscoreFlames[256];
 
-void PauseTick();
-void DrawPause();
+// The score of a concluded quick game.
 int32_t QuickGameScore();
+// Ends the quick game, enters Score with the player's name into the table and its file, and
+// shows the highscore screen (the main menu when the table cannot be read or kept).
 void EnterHighscore(int32_t score);
 void HighscoreTick();
 void DrawHighscores();
+// The screen record's way out: the menus' counter and arming start again.
+void HighscoresLeave(int32_t to);
+
+void ResetHighscores();
+void DumpHighscores(JsonOut& out);

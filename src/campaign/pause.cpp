@@ -1,52 +1,61 @@
 // The pause menu of a flight: RESUME GAME, RESTART, QUIT GAME.
+#include "campaign/pause.h"
+
 #include <cstdint>
 
 #include "campaign/highscores.h"
+#include "campaign/shop.h"
 #include "flight/assets.h"
-#include "level/setup.h"
-#include "menus/mainmenu.h"
+#include "flight/values.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/input.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
+#include "shell/helpers.h"
+#include "shell/menu.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 int8_t PauseChoice;
 
 namespace {
 
-constexpr const char* kPauseText[3] = {"RESUME GAME", "RESTART", "QUIT GAME"};
+constexpr int kPauseEntries = 3;
+constexpr const char* kPauseText[kPauseEntries] = {"RESUME GAME", "RESTART", "QUIT GAME"};
 
 int ChoiceIndex() { return PauseChoice < 0 ? 0 : PauseChoice > 2 ? 2 : PauseChoice; }
 
-// RESTART outside a quick game reopens the shop of the same level; this build has no shop yet,
-// so the pause menu stays open.
-void RestartFromShop() {}
+// RESTART outside a quick game: back to the shop of the same level, with the shop's values of
+// that visit (the flight's fuel use is forgotten, the purchases can be changed again).
+void RestartFromShop() { OpenShop(TradeMenu.CustomGame, false, false); }
 
 void QuitGame() {
   if (QuickGame) {
     EnterHighscore(0);
     return;
   }
-  ReleaseFlightAssets();
-  EnterMainMenu();
-  Menu.MenuTick = 0;
+  SwitchScreen(modeMainMenu);
+}
+
+}  // namespace
+
+void PauseEnter(int32_t) {
+  TickCount = 0;
   MenuArmed = false;
-  SetScreenMode(modeMainMenu);
+}
+
+void PauseLeave(int32_t to) {
+  // Quitting the game: the flight is over and the menus start counting again.
+  if (to == modeMainMenu) {
+    ReleaseFlightAssets();
+    FreeShopImages();
+    DisarmMenu();
+  }
 }
 
 void ResetPause() { PauseChoice = 0; }
 
-void DumpPause(JsonOut& out) { out.Int("PauseChoice", PauseChoice); }
-
-Registration reg([] {
-  RegisterScreen(modePause, PauseTick, DrawPause);
-  RegisterStateDump(DumpPause);
-  RegisterReset(ResetPause);
-});
-
-}  // namespace
+void DumpPause(JsonOut& out) { Fields{out}("PauseChoice", PauseChoice); }
 
 void PauseTick() {
   StopFlightSounds(true);
@@ -56,24 +65,24 @@ void PauseTick() {
   UpdateInput();
   MoveCursor();
 
-  if (TickCount % 10 == 0) {
-    if (KeyDown(keyUp)) PauseChoice = PauseChoice <= 0 ? 2 : static_cast<int8_t>(PauseChoice - 1);
-    if (KeyDown(keyDown)) PauseChoice = PauseChoice >= 2 ? 0 : static_cast<int8_t>(PauseChoice + 1);
-  }
+  if (HeldOnBeat(keyUp, TickCount, 10))
+    PauseChoice = static_cast<int8_t>(WrapChoice(PauseChoice, -1, kPauseEntries));
+  if (HeldOnBeat(keyDown, TickCount, 10))
+    PauseChoice = static_cast<int8_t>(WrapChoice(PauseChoice, +1, kPauseEntries));
   if (KeyDown(keyEscape) && MenuArmed) {
     TickCount = 0;
     InputArmed = false;
-    SetScreenMode(modeFlight);
+    SwitchScreen(modeFlight);
   }
   if (KeyDown(keyEnter) && MenuArmed) {
     switch (PauseChoice) {
-      case 0:
-        SetScreenMode(modeFlight);
+      case pauseResume:
+        SwitchScreen(modeFlight);
         break;
-      case 1:
+      case pauseRestart:
         if (!QuickGame) RestartFromShop();
         break;
-      case 2:
+      case pauseQuit:
         QuitGame();
         break;
       default:
@@ -87,14 +96,14 @@ void DrawPause() {
   Screen.BeginScene();
   DrawStars(0xFFFFFFFFu, fxOpaque);
   MenuFont.Scale = 256;
-  for (int i = 0; i < 3; ++i) {
-    const TColor32 color = (i == 1 && QuickGame) ? 0x00008800u : 0x0000FF00u;
+  for (int i = 0; i < kPauseEntries; ++i) {
+    const TColor32 color = (i == pauseRestart && QuickGame) ? 0x00008800u : 0x0000FF00u;
     TextOut(Screen, MenuFont, kPauseText[i], 255 - TextWidth(MenuFont, kPauseText[i]) / 2,
             150 + 30 * i, color);
   }
   const int choice = ChoiceIndex();
   const int w = TextWidth(MenuFont, kPauseText[choice]);
-  Screen.FillRect(250 - w / 2, 146 + 30 * choice, w + 15, 30, 0x3300FF00u, fxBlend);
+  DrawHighlight(250 - w / 2, 146 + 30 * choice, w + 15, 30);
   Screen.EndScene();
   Screen.Present();
 }

@@ -4,19 +4,16 @@
 #include <cmath>
 
 #include "flight/craft.h"
-#include "flight/flight.h"
+#include "flight/landing.h"
 #include "flight/particles.h"
-#include "level/setup.h"
 #include "level/view.h"
 #include "platform/images.h"
-#include "platform/rng.h"
-#include "shell/registry.h"
 #include "shell/shell.h"
 
+ImageHandle LandscapeImage;
 ImageHandle SunImage, LensFlareImage, LensFlare2Image, HudPanelImage, NebulaImage, DebrisImage,
     FlareImage;
-ImageHandle RoinkImage, NextArrowImage;
-uint16_t RoinkClock;
+ImageHandle NextArrowImage;
 
 namespace {
 // The options choose 21 or 26 for screen images; anything else (a damaged options file) is 21.
@@ -98,54 +95,9 @@ void ReleaseFlightAssets() {
   FreeImage(FlareImage);
 }
 
-void UpdateRoinks() {
-  RoinkClock += 1;
-  const TRect view = RectLTWH(-92, -92, 604, 476);
-  const float t = static_cast<float>(RoinkClock) / 60.0f;  // radians
-  const float wave = 40.0f * std::sin(t);
-  const float waveY = 40.0f * std::cos(t);
-  for (int i = 0; i < 64; ++i) {
-    TRoink& r = Roinks[i];
-    r.OnScreen = PointInRect(TPoint{ToScreenX(r.BaseX), ToScreenY(r.BaseY)}, view);
-    if (RoinkClock % 16 == 0) {
-      r.Pattern += 1;
-      if (r.Pattern > 3) r.Pattern = 0;
-    }
-    if (i >= 19) r.Angle += 1;  // the flying ones turn
-    switch (r.Motion) {
-      case 0:
-        r.PosX = r.BaseX;
-        r.PosY = r.BaseY;
-        break;
-      case 1:
-        r.PosX = r.BaseX;
-        r.PosY = r.BaseY + wave;
-        break;
-      case 2:
-        r.PosX = r.BaseX + wave;
-        r.PosY = r.BaseY;
-        break;
-      case 3:
-        r.PosX = r.BaseX + wave;
-        r.PosY = r.BaseY + waveY;
-        break;
-      default:
-        break;
-    }
-  }
-  // Each standing creature may turn round once every 256 ticks.
-  for (int i = 0; i <= 18; ++i) {
-    if (i == TickCount) Roinks[i].Facing = static_cast<uint8_t>(Random(2));
-  }
+void ResetFlightAssets() {
+  LandscapeImage = 0;
+  SunImage = LensFlareImage = LensFlare2Image = HudPanelImage = NebulaImage = DebrisImage =
+      FlareImage = 0;
+  NextArrowImage = 0;
 }
-
-namespace {
-Registration reg([] {
-  RegisterReset([] {
-    SunImage = LensFlareImage = LensFlare2Image = HudPanelImage = NebulaImage = DebrisImage =
-        FlareImage = 0;
-    RoinkImage = NextArrowImage = 0;
-    RoinkClock = 0;
-  });
-});
-}  // namespace

@@ -1,18 +1,16 @@
-// Flight images, the creatures' animation, and the flight scene's render routines.
+// The flight's images: loading them when a game starts and releasing them when it ends.
 #pragma once
 #include <cstdint>
 #include "platform/types.h"
 
 extern ImageHandle SunImage, LensFlareImage, LensFlare2Image, HudPanelImage, NebulaImage,
     DebrisImage, FlareImage;
+// The ground texture of the current level ("landscape" + its number, format 21).
+extern ImageHandle LandscapeImage;
 // Loaded at start-up and kept for the whole run.
-extern ImageHandle RoinkImage, NextArrowImage;
-extern uint16_t RoinkClock;
+extern ImageHandle NextArrowImage;
 
 void LoadFlightAssets();
 void ReleaseFlightAssets();
-void UpdateRoinks();
 
-// Render routine of the flight and its HUD layer.
-void RenderFlight();
-void DrawHud();
+void ResetFlightAssets();

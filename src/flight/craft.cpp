@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "shell/registry.h"
+#include "shell/fields.h"
 
 TCraftState Craft;
+int32_t ThrustSteps = 1;
 
 namespace {
 CraftDir ComputeDirection(uint8_t angle) {
@@ -51,6 +52,30 @@ float CraftMass(const TCraftState& c) {
   return mass;
 }
 
-namespace {
-Registration reg([] { RegisterReset([] { std::memset(&Craft, 0, sizeof Craft); }); });
-}  // namespace
+void ResetCraft() {
+  std::memset(&Craft, 0, sizeof Craft);
+  ThrustSteps = 1;
+}
+
+void DumpCraft(JsonOut& out) {
+  const TCraftState& c = Craft;
+  Fields{out}.Object("Craft", [&](Fields& f) {
+    f("X", c.X)("Y", c.Y)("SpeedX", c.SpeedX)("SpeedY", c.SpeedY)("Speed", c.Speed)("Fuel", c.Fuel)(
+        "Heat", c.Heat)("ImgCraft", c.ImgCraft)("ImgCraftDetail", c.ImgCraftDetail)(
+        "ImgDownfire", c.ImgDownfire)("ImgCooling", c.ImgCooling)("ImgBigfire", c.ImgBigfire)(
+        "Angle", c.Angle)("SpinSide", c.SpinSide)("Altitude", c.Altitude)("CraftScale",
+                                                                          c.CraftScale)(
+        "DirX", c.DirX)("DirY", c.DirY)("RightFootX", c.RightFootX)("RightFootY", c.RightFootY)(
+        "LeftFootX", c.LeftFootX)("LeftFootY", c.LeftFootY)("CoolingAggregates",
+                                                            c.CoolingAggregates)(
+        "TouchedPlace", c.TouchedPlace)
+        .Flags("PlaceUsed", c.PlaceUsed)
+        .Flag("Landed", c.Landed)("Money", c.Money)("ShockAbsorbers", c.ShockAbsorbers)(
+            "Mass", c.Mass)("Hull", c.Hull)("Propulsion", c.Propulsion)
+        .Flag("Shockcooler", c.Shockcooler)
+        .Flag("Placedetector", c.Placedetector)
+        .Flag("HeatExchanger", c.HeatExchanger)
+        .Flag("CoolerReady", c.CoolerReady)("CoolerTimer", c.CoolerTimer)("NearestPlace",
+                                                                         c.NearestPlace);
+  });
+}

@@ -95,3 +95,10 @@ CraftDir CraftDirection(uint8_t angle);
 float HullMass(uint8_t hull);
 // The craft's mass in tonnes from its fuel and outfit, summed in the flight's order.
 float CraftMass(const TCraftState& craft);
+
+// Thrust steps the engine makes per tick (the exhaust's sideways scatter grows with them).
+extern int32_t ThrustSteps;
+
+void ResetCraft();
+// The craft block's fields in the state dump.
+void DumpCraft(class JsonOut& out);

@@ -8,35 +8,37 @@
 #include <emmintrin.h>
 #endif
 
-#include "campaign/campaign.h"
 #include "flight/assets.h"
+#include "flight/camera.h"
 #include "flight/craft.h"
+#include "flight/ground.h"
+#include "flight/landing.h"
 #include "flight/particles.h"
+#include "flight/roinks.h"
+#include "flight/start.h"
+#include "flight/values.h"
+#include "flight/warnings.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "level/view.h"
-#include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
-TColor32 FuelColor;
-TColor32 HeatColor;
-TColor32 SpeedColor;
 uint8_t SkyShade[3];
 bool SunVisible;
-uint32_t CoolerEmitCount;
 int32_t ArrowFrame;
-int32_t ThrustSteps = 1;
 
 namespace {
 // The F2 save failed during the press that is still held: it is tried again only on a new
 // press, so a failing save shows one error box however long the key is held.
 bool g_f2Failed;
+// What concludes a completed level (the campaign's rule), installed by the program.
+void (*g_concludeLevel)() = nullptr;
 
 // Four star coordinates (x, y of two stars) processed together.
 typedef float StarLanes __attribute__((vector_size(16)));
@@ -130,20 +132,6 @@ void SaveRandomLevelReported() {
 }
 }  // namespace
 
-void StartHeatWarning() {
-  // Within 400..600 K the warning keeps its colour; a flight starting there takes the colour
-  // of the heat on its way up rather than whatever an earlier flight left (or none).
-  HeatColor = Craft.Heat < 200.0f ? kHudGreen : Craft.Heat < 600.0f ? kHudYellow : kHudRed;
-}
-
-int ParticleDivisor() { return std::clamp(11 - static_cast<int>(Options.Particles), 1, 10); }
-
-float LandingSpeedLimit() { return 0.5f + 0.05f * static_cast<float>(Craft.ShockAbsorbers); }
-
-int GroundSegment(float x) { return GroundSegmentIn(x, UsablePointCount(CurrentLevel)); }
-
-int32_t GroundY(float x) { return GroundYIn(x, UsablePointCount(CurrentLevel)); }
-
 void ThrustStep(int count, int sign) {
   const float thrust = 0.007f * static_cast<float>(2 * Craft.Propulsion + 2);
   for (int k = 0; k < count; ++k) {
@@ -210,8 +198,8 @@ void FlightControls() {
     if (Craft.Landed) TakeOff();
   }
   if (!thrustKey || Craft.Fuel <= 0.0f) StopSound(SndProp);
-  if (KeyDown(keyLeft) && FlightState != 2 && !PadHoldsLevel(1)) Rotate(1);
-  if (KeyDown(keyRight) && FlightState != 2 && !PadHoldsLevel(0)) Rotate(0);
+  if (KeyDown(keyLeft) && FlightState != flightLanded && !PadHoldsLevel(1)) Rotate(1);
+  if (KeyDown(keyRight) && FlightState != flightLanded && !PadHoldsLevel(0)) Rotate(0);
   if (KeyDown(keySpace) && Craft.CoolerReady && Craft.Shockcooler) {
     CoolerEmitCount = 0;
     Craft.Heat = Craft.Heat - 500.0f >= 100.0f ? Craft.Heat - 500.0f : 100.0f;
@@ -275,21 +263,17 @@ void FlightTick() {
   if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved && !g_f2Failed) SaveRandomLevelReported();
 
   // Controls only while flying or landed.
-  if (FlightState == 1 || FlightState == 2) FlightControls();
+  if (FlightState == flightFlying || FlightState == flightLanded) FlightControls();
 
   // Escape pauses; the rest of the tick still runs.
-  if (KeyDown(keyEscape) && InputArmed) {
-    TickCount = 0;
-    MenuArmed = false;
-    SetScreenMode(modePause);
-  }
+  if (KeyDown(keyEscape) && InputArmed) SwitchScreen(modePause);
 
   // Mission complete: silence, then any key concludes the level.
-  if (FlightState == 20) {
+  if (FlightState == flightComplete) {
     StopFlightSounds(true);
     if (InputArmed) {
       UpdateInput();
-      if (AnyKeyDown()) ConcludeLevel();
+      if (AnyKeyDown() && g_concludeLevel) g_concludeLevel();
     }
   }
 
@@ -315,7 +299,7 @@ void FlightTick() {
 
   // Overheated: out of control, spinning and firing at random.
   if (Craft.Heat > 700.0f) {
-    FlightState = 10;
+    FlightState = flightOverheated;
     const int k = Craft.SpinSide == 0 ? 1 : 2;
     if (Random(3) == 0) {
       Rotate(Craft.SpinSide);
@@ -325,32 +309,8 @@ void FlightTick() {
     if (Random(5) == 0) ThrustStep(1, 1);
   }
 
-  // Fuel warning.
-  if (Craft.Fuel > 1000.0f) {
-    StopSound(SndFuelAlert);
-    FuelColor = kHudGreen;
-  } else if (Craft.Fuel > 500.0f) {
-    FuelColor = kHudYellow;
-    StopSound(SndFuelAlert);
-  } else if (Craft.Fuel <= 500.0f) {
-    StartSound(SndFuelAlert);
-    FuelColor = kHudRed;
-  }
-
-  // Heat warning; between 400 and 600 colour and alarm keep their state.
-  if (Craft.Heat < 200.0f) {
-    StopSound(SndHeatAlert);
-    HeatColor = kHudGreen;
-  } else if (Craft.Heat < 400.0f) {
-    StopSound(SndHeatAlert);
-    HeatColor = kHudYellow;
-  } else if (Craft.Heat >= 600.0f) {
-    StartSound(SndHeatAlert);
-    HeatColor = kHudRed;
-  }
-
-  // Speed colour: would a touchdown now be safe?
-  SpeedColor = LandingSpeedLimit() > Craft.Speed ? kHudGreen : kHudRed;
+  // Fuel, heat and speed warnings.
+  UpdateWarnings();
 
   // Exhaust and side puffs.
   UpdateExhaust();
@@ -379,7 +339,7 @@ void FlightTick() {
 
   // Camera; the stars drift against it in the same pass that wraps them.
   float driftX = 0.0f, driftY = 0.0f;
-  if (FlightState != 0) CameraStep(driftX, driftY);
+  if (FlightState != flightDestroyed) CameraStep(driftX, driftY);
   WrapStars(driftX, driftY);
 
   // Ground contact: land or crash. The craft parked by a crash is out of play.
@@ -388,94 +348,34 @@ void FlightTick() {
   // Debris and explosion; the flight restarts when the explosion ends.
   if (Exploding) {
     UpdateDebris();
-    UpdateExplosion();
+    if (UpdateExplosion()) StartFlight();
   }
 }
 
-namespace {
-void EnterQuickGame() {
-  LoadFlightAssets();
-  GenerateRandomLevel();
-  ScatterStars();
-  std::memset(Craft.PlaceUsed, 0, sizeof Craft.PlaceUsed);
-  SetScreenMode(modeFlight);
+void SetLevelConclusion(void (*conclude)()) { g_concludeLevel = conclude; }
+
+void FlightLeave(int32_t to) {
+  // The end of the game (the last level done): the flight's images go, the menus count anew.
+  if (to == modeMainMenu) {
+    ReleaseFlightAssets();
+    DisarmMenu();
+  }
 }
 
 void DumpFlight(JsonOut& out) {
-  const TCraftState& c = Craft;
-  out.BeginObject("Craft");
-  out.Real("X", c.X);
-  out.Real("Y", c.Y);
-  out.Real("SpeedX", c.SpeedX);
-  out.Real("SpeedY", c.SpeedY);
-  out.Real("Speed", c.Speed);
-  out.Real("Fuel", c.Fuel);
-  out.Real("Heat", c.Heat);
-  out.UInt("ImgCraft", c.ImgCraft);
-  out.UInt("ImgCraftDetail", c.ImgCraftDetail);
-  out.UInt("ImgDownfire", c.ImgDownfire);
-  out.UInt("ImgCooling", c.ImgCooling);
-  out.UInt("ImgBigfire", c.ImgBigfire);
-  out.Int("Angle", c.Angle);
-  out.Int("SpinSide", c.SpinSide);
-  out.UInt("Altitude", c.Altitude);
-  out.Int("CraftScale", c.CraftScale);
-  out.Real("DirX", c.DirX);
-  out.Real("DirY", c.DirY);
-  out.Real("RightFootX", c.RightFootX);
-  out.Real("RightFootY", c.RightFootY);
-  out.Real("LeftFootX", c.LeftFootX);
-  out.Real("LeftFootY", c.LeftFootY);
-  out.Int("CoolingAggregates", c.CoolingAggregates);
-  out.Int("TouchedPlace", c.TouchedPlace);
-  out.BeginArray("PlaceUsed");
-  for (uint8_t used : c.PlaceUsed) out.RawBool(used != 0);
-  out.EndArray();
-  out.Bool("Landed", c.Landed != 0);
-  out.Int("Money", c.Money);
-  out.Int("ShockAbsorbers", c.ShockAbsorbers);
-  out.Real("Mass", c.Mass);
-  out.Int("Hull", c.Hull);
-  out.Int("Propulsion", c.Propulsion);
-  out.Bool("Shockcooler", c.Shockcooler != 0);
-  out.Bool("Placedetector", c.Placedetector != 0);
-  out.Bool("HeatExchanger", c.HeatExchanger != 0);
-  out.Bool("CoolerReady", c.CoolerReady != 0);
-  out.UInt("CoolerTimer", c.CoolerTimer);
-  out.Int("NearestPlace", c.NearestPlace);
-  out.EndObject();
-  out.Int("FlightState", FlightState);
-  out.Bool("Exploding", Exploding);
-  out.Real("CameraX", CameraX);
-  out.Real("CameraY", CameraY);
-  out.Bool("ZoomActive", ZoomActive);
-  out.UInt("FuelColor", FuelColor);
-  out.UInt("HeatColor", HeatColor);
-  out.UInt("SpeedColor", SpeedColor);
-  out.Int("NearestPlace", c.NearestPlace);
-  out.Int("Attempts", Attempts);
-  out.Int("FlightEarnings", FlightEarnings);
-  out.Bool("QuickGame", QuickGame);
-  out.Bool("RandomLevelSaved", RandomLevelSaved);
-  out.Real("GravityAccel", GravityAccel);
-  out.Real("WindAccel", WindAccel);
-  out.UInt("CoolerEmitCount", CoolerEmitCount);
+  DumpCraft(out);
+  Fields{out}("FlightState", FlightState)("Exploding", Exploding)("CameraX", CameraX)(
+      "CameraY", CameraY)("ZoomActive", ZoomActive)("FuelColor", FuelColor)("HeatColor",
+                                                                             HeatColor)(
+      "SpeedColor", SpeedColor)("Attempts", Attempts)("FlightEarnings", FlightEarnings)(
+      "QuickGame", QuickGame)("RandomLevelSaved", RandomLevelSaved)("GravityAccel",
+                                                                    GravityAccel)(
+      "WindAccel", WindAccel)("CoolerEmitCount", CoolerEmitCount);
 }
 
 void ResetFlight() {
-  FuelColor = HeatColor = SpeedColor = 0;
   std::memset(SkyShade, 0, sizeof SkyShade);
   SunVisible = false;
-  CoolerEmitCount = 0;
   ArrowFrame = 0;
-  ThrustSteps = 1;
   g_f2Failed = false;
 }
-
-Registration reg([] {
-  RegisterScreen(modeFlight, FlightTick, RenderFlight);
-  RegisterEntry("quickgame", EnterQuickGame);
-  RegisterStateDump(DumpFlight);
-  RegisterReset(ResetFlight);
-});
-}  // namespace

@@ -1,4 +1,4 @@
-// Texts and colours of the flight HUD, formatted into fixed buffers so a frame allocates nothing.
+// The flight HUD: its texts and colours, formatted into fixed buffers so a frame allocates nothing.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -24,3 +24,6 @@ HudText FramesText(int fps);           // "Frames: " fps
 
 // Warnings and messages swing between pinkish red and white once every 256 ticks.
 TColor32 HudPulseColor(uint8_t tickCount);
+
+// The instruments, warnings, messages, landing arrow and minimap over the flight scene.
+void DrawHud();

@@ -1,19 +1,22 @@
 // Touchdown, landing rewards, take-off, the crash with its explosion and debris, and the restart.
+#include "flight/landing.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "flight/craft.h"
-#include "flight/flight.h"
+#include "flight/ground.h"
+#include "flight/values.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
-#include "shell/shell.h"
+#include "shell/helpers.h"
 
 bool Exploding;
 TExplosion Explosion;
 TDebris Debris[16];
+
+float LandingSpeedLimit() { return 0.5f + 0.05f * static_cast<float>(Craft.ShockAbsorbers); }
 
 int LandingPlaceUnder(float craftX) {
   // The craft's centre must lie strictly between 15 pixels inside both ends of a 64-pixel flat;
@@ -42,7 +45,7 @@ void Touchdown() {
 
 void Land() {
   if (Craft.Landed) return;
-  FlightState = 2;
+  FlightState = flightLanded;
   // A place number from a damaged save game names no place: it pays nothing and is not marked.
   const int32_t place = Craft.TouchedPlace;
   const bool known = place >= 0 && place <= 4;
@@ -53,7 +56,7 @@ void Land() {
       case 2: Craft.Fuel += 2500.0f; break;
       case 3: Craft.Fuel += 5000.0f; break;
       case 4:
-        FlightState = 20;  // mission complete
+        FlightState = flightComplete;
         TickCount = 0;
         InputArmed = false;
         // The engine key still held from the touchdown must not close the message at once.
@@ -80,7 +83,7 @@ void Land() {
 }
 
 void TakeOff() {
-  FlightState = 1;
+  FlightState = flightFlying;
   GravityAccel = CurrentLevel.Gravity / 4.0f;
   WindAccel = CurrentLevel.Wind / 100.0f;
   Craft.Y -= CurrentLevel.Gravity;  // a fraction of a pixel off the flat
@@ -88,7 +91,7 @@ void TakeOff() {
 }
 
 void Crash() {
-  FlightState = 0;
+  FlightState = flightDestroyed;
   GravityAccel = 0.0f;
   Explosion.X = Craft.X;
   Explosion.Y = Craft.Y;
@@ -135,22 +138,17 @@ void UpdateDebris() {
   }
 }
 
-void UpdateExplosion() {
-  if (TickCount % 5 != 0) return;
+bool UpdateExplosion() {
+  if (TickCount % 5 != 0) return false;
   Explosion.Frame += 1;
-  if (Explosion.Frame > 15) {
-    Explosion.Visible = false;
-    Exploding = false;
-    StartFlight();
-  }
+  if (Explosion.Frame <= 15) return false;
+  Explosion.Visible = false;
+  Exploding = false;
+  return true;
 }
 
-namespace {
-Registration reg([] {
-  RegisterReset([] {
-    Exploding = false;
-    Explosion = TExplosion{};
-    std::memset(Debris, 0, sizeof Debris);
-  });
-});
-}  // namespace
+void ResetLanding() {
+  Exploding = false;
+  Explosion = TExplosion{};
+  std::memset(Debris, 0, sizeof Debris);
+}

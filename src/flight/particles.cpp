@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include <algorithm>
+
 #include "flight/craft.h"
-#include "flight/flight.h"
+#include "flight/ground.h"
+#include "flight/values.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 
 TExhaustParticle Exhaust[64];
@@ -17,6 +19,7 @@ TExhaustParticle SidePuffs[64];
 int32_t ExhaustNext;
 int32_t PuffNext;
 TCoolParticle CoolCloud[32];
+uint32_t CoolerEmitCount;
 
 namespace {
 // A ring index that someone left outside the ring starts again at 0.
@@ -157,14 +160,13 @@ void UpdateCool() {
   }
 }
 
-namespace {
-Registration reg([] {
-  RegisterReset([] {
-    std::memset(Exhaust, 0, sizeof Exhaust);
-    std::memset(SidePuffs, 0, sizeof SidePuffs);
-    std::memset(CoolCloud, 0, sizeof CoolCloud);
-    ExhaustNext = 0;
-    PuffNext = 0;
-  });
-});
-}  // namespace
+int ParticleDivisor() { return std::clamp(11 - static_cast<int>(Options.Particles), 1, 10); }
+
+void ResetParticles() {
+  std::memset(Exhaust, 0, sizeof Exhaust);
+  std::memset(SidePuffs, 0, sizeof SidePuffs);
+  std::memset(CoolCloud, 0, sizeof CoolCloud);
+  ExhaustNext = 0;
+  PuffNext = 0;
+  CoolerEmitCount = 0;
+}

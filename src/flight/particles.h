@@ -26,6 +26,11 @@ extern TExhaustParticle SidePuffs[64];
 extern int32_t ExhaustNext;
 extern int32_t PuffNext;
 extern TCoolParticle CoolCloud[32];
+// The cooling cloud's next slot: 0 when the shockcooler fires, counting up to 32 and beyond.
+extern uint32_t CoolerEmitCount;
+
+// Emitters fire on ticks where TickCount mod this is 0: 11 - Particles, kept within 1..10.
+int ParticleDivisor();
 
 void EmitExhaust();
 void EmitPuff(int arg);
@@ -34,7 +39,4 @@ void EmitIntroExhaust(float px, float py, uint8_t angle);
 void UpdateExhaust();
 void UpdatePuffs();
 void UpdateCool();
-// Drawing (flight scene).
-void DrawExhaust();
-void DrawPuffs();
-void DrawCool();
+void ResetParticles();

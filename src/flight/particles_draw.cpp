@@ -1,6 +1,9 @@
 // Drawing of the exhaust, side-thruster and cooling-cloud particles in the flight scene.
+#include "flight/particles_draw.h"
+
 #include <algorithm>
 #include <cstdint>
+
 #include "flight/craft.h"
 #include "flight/particles.h"
 #include "level/view.h"

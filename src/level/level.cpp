@@ -6,12 +6,12 @@
 
 #include "platform/files.h"
 #include "platform/rng.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
 
 TLevel CurrentLevel;
 TLevel DefaultLevel;
 TLevel CampaignLevels[14];
+uint8_t LevelNumber;
 
 namespace {
 std::filesystem::path ResolveMapPath(const std::string& fileName) {
@@ -108,31 +108,14 @@ void ResetLevelState() {
   std::memset(&CurrentLevel, 0, sizeof CurrentLevel);
   std::memset(&DefaultLevel, 0, sizeof DefaultLevel);
   std::memset(CampaignLevels, 0, sizeof CampaignLevels);
+  LevelNumber = 0;
 }
 
-namespace {
 void DumpLevel(JsonOut& out) {
   const TLevel& l = CurrentLevel;
-  out.BeginObject("Level");
-  out.Str("Title", l.Title.Str());
-  out.Int("PointCount", l.PointCount);
-  out.Real("Gravity", l.Gravity);
-  out.Real("Wind", l.Wind);
-  out.BeginArray("PlaceIndex");
-  for (int32_t v : l.PlaceIndex) out.RawInt(v);
-  out.EndArray();
-  out.BeginArray("PlaceKind");
-  for (uint8_t v : l.PlaceKind) out.RawInt(v);
-  out.EndArray();
-  out.Int("Landscape", l.Landscape);
-  out.Real("StartX", l.StartX);
-  out.Real("StartY", l.StartY);
-  out.Int("Background", l.Background);
-  out.EndObject();
+  Fields{out}.Object("Level", [&](Fields& f) {
+    f("Title", l.Title)("PointCount", l.PointCount)("Gravity", l.Gravity)("Wind", l.Wind)(
+        "PlaceIndex", l.PlaceIndex)("PlaceKind", l.PlaceKind)("Landscape", l.Landscape)(
+        "StartX", l.StartX)("StartY", l.StartY)("Background", l.Background);
+  });
 }
-
-Registration reg([] {
-  RegisterReset(ResetLevelState);
-  RegisterStateDump(DumpLevel);
-});
-}  // namespace

@@ -3,24 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include "platform/shortstring.h"
 #include "platform/types.h"
 
 #pragma pack(push, 1)
 struct TLevelPoint {
   int32_t X;
   int32_t Y;
-};
-
-// A short string with a length byte, as stored in records and files.
-template <int N>
-struct TShortString {
-  uint8_t Length;
-  char Chars[N];
-  std::string Str() const { return std::string(Chars, Length > N ? N : Length); }
-  void Set(const std::string& s) {
-    Length = static_cast<uint8_t>(s.size() > N ? N : s.size());
-    for (int i = 0; i < Length; ++i) Chars[i] = s[i];
-  }
 };
 
 constexpr int kMaxPoints = 320;
@@ -84,6 +73,8 @@ static_assert(offsetof(TLevel, Temperature) == 2676);
 extern TLevel CurrentLevel;
 extern TLevel DefaultLevel;
 extern TLevel CampaignLevels[14];
+// The campaign level being played, 0..13 (in a custom game, the maps flown so far).
+extern uint8_t LevelNumber;
 
 // Packs three component bytes into an opaque colour.
 constexpr TColor32 PackColor(uint8_t red, uint8_t green, uint8_t blue) {
@@ -109,3 +100,5 @@ int UsablePointCount(const TLevel& level);
 inline int ClampPointIndex(int64_t i) { return i < 0 ? 0 : i >= kMaxPoints ? kMaxPoints - 1 : static_cast<int>(i); }
 
 void ResetLevelState();
+// The current level's fields in the state dump.
+void DumpLevel(class JsonOut& out);

@@ -4,20 +4,20 @@
 #include <cstdlib>
 #include <string>
 
-#include "campaign/campaign.h"
-#include "level/setup.h"
+#include "flight/assets.h"
+#include "flight/values.h"
+#include "level/level.h"
 #include "menus/gameselect.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "screens/intro.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 TMenu Menu;
-bool MenuArmed;
 
 namespace {
 
@@ -42,31 +42,28 @@ struct ItemDef {
   const char* caption;
   int32_t top;
 };
-const ItemDef kItems[5] = {
+const ItemDef kItems[kMenuEntries] = {
     {"START GAME", 251}, {"OPTIONS", 271}, {"MAP EDITOR", 291}, {"CREDITS", 311}, {"END GAME", 331},
 };
-
-TRect ItemRect(const TMenuItem& item) {
-  return RectLTWH(item.Left, item.Top, item.Width, item.Height);
-}
 
 // Acts on an entry; true when the menu has been left (its images are gone then).
 bool PerformAction(int32_t entry) {
   switch (entry) {
-    case 0:
-      FreeMainMenuImages();
-      EnterGameSelect();
+    case menuStartGame:
+      SwitchScreen(modeGameSelect);
       return true;
-    case 3:
-      FreeMainMenuImages();
-      EnterCredits();
+    case menuOptions:
+      SwitchScreen(modeOptions);
       return true;
-    case 4:
+    case menuCredits:
+      SwitchScreen(modeCredits);
+      return true;
+    case menuEndGame:
       FreeMainMenuImages();
       TerminateApplication();
       return true;
     default:
-      // OPTIONS and MAP EDITOR: their screens are not in the program yet, the menu stays.
+      // MAP EDITOR: its screen is not in the program yet, the menu stays.
       return false;
   }
 }
@@ -103,7 +100,7 @@ void StartFlame() {
 }
 
 void UpdateFlames() {
-  if (Menu.MenuTick % 3 == 0) {
+  if (MenuTick % 3 == 0) {
     for (TFlame& f : Menu.Flames) {
       if (!f.Active) continue;
       f.Pattern += 1;
@@ -169,8 +166,8 @@ void EnterMainMenu() {
   // could end outside the five entries: a fresh menu starts with the bar at rest.
   Menu.Moving = false;
   Menu.BarOffset = 0;
-  Menu.MenuTick = 0;
-  for (int i = 0; i < 5; ++i) {
+  MenuTick = 0;
+  for (int i = 0; i < kMenuEntries; ++i) {
     TMenuItem& item = Menu.Items[i];
     item.Left = 308;
     item.Top = kItems[i].top;
@@ -196,20 +193,20 @@ void FreeMainMenuImages() {
 void MainMenuTick() {
   StopFlightSounds(false);
   MainMenuInput();
-  Menu.MenuTick += 1;
-  if (Menu.MenuTick > 30) MenuArmed = true;
+  MenuTick += 1;
+  if (MenuTick > 30) MenuArmed = true;
   AdvanceStarsRight();
   SlideBar();
-  if (Menu.MenuTick % 2 == 0) Menu.BannerPos += 1;
+  if (MenuTick % 2 == 0) Menu.BannerPos += 1;
   if (Menu.BannerPos > TextWidth(StandardFont, Menu.Banner) + 20) Menu.BannerPos = -180;
-  if (Menu.MenuTick == 255) {
+  if (MenuTick == 255) {
     int32_t pic;
     do {
       pic = Random(13);
     } while (pic == Menu.LevelPicIndex);
     Menu.LevelPicIndex = static_cast<uint8_t>(pic);
   }
-  if (Menu.MenuTick % 2 == 0) StartFlame();
+  if (MenuTick % 2 == 0) StartFlame();
   UpdateFlames();
 }
 
@@ -222,7 +219,7 @@ void MainMenuInput() {
       StartSlide(+1, 4);
   }
   if (KeyDown(keyDown) && !Menu.Moving) {
-    if (Menu.Selected == 4)
+    if (Menu.Selected == menuEndGame)
       StartSlide(-1, 4);
     else
       StartSlide(+1, 1);
@@ -235,23 +232,20 @@ void MainMenuInput() {
   if (CursorPattern > 3) CursorPattern = 0;
 
   if (MouseDown(0)) {
-    static const int32_t kClickOrder[5] = {0, 4, 1, 2, 3};
-    for (int32_t entry : kClickOrder) {
-      if (PointInRect(CursorPos, ItemRect(Menu.Items[entry]))) {
-        if (PerformAction(entry)) return;
-        break;
-      }
-    }
+    // Clicks are tested in this order; the first entry under the cursor acts.
+    static const int kClickOrder[kMenuEntries] = {menuStartGame, menuEndGame, menuOptions,
+                                                 menuMapEditor, menuCredits};
+    const int entry = FirstEntryUnder(Menu.Items, kMenuEntries, CursorPos, kClickOrder);
+    if (entry >= 0 && PerformAction(entry)) return;
   }
 
-  for (int32_t entry = 0; entry < 5; ++entry) {
-    if (PointInRect(CursorPos, ItemRect(Menu.Items[entry])) && !Menu.Moving &&
-        entry != Menu.Selected) {
-      Menu.MoveDir = Menu.Selected < entry ? +1 : -1;
-      Menu.MoveSteps = std::abs(entry - Menu.Selected);
-      Menu.Moving = true;
-      SamplePlay(SndMouseOver);
-    }
+  // Hover: the bar slides to the entry under the cursor, once per arrival.
+  const int hovered = FirstEntryUnder(Menu.Items, kMenuEntries, CursorPos);
+  if (hovered >= 0 && !Menu.Moving && hovered != Menu.Selected) {
+    Menu.MoveDir = Menu.Selected < hovered ? +1 : -1;
+    Menu.MoveSteps = std::abs(hovered - Menu.Selected);
+    Menu.Moving = true;
+    SamplePlay(SndMouseOver);
   }
 }
 
@@ -268,7 +262,7 @@ void DrawMainMenu() {
 
   MenuFont.Scale = 256;
   Screen.SetFiltering(false);
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < kMenuEntries; ++i) {
     const TMenuItem& item = Menu.Items[i];
     TextOutFx(Screen, MenuFont, item.Caption, item.Left, item.Top,
               i == Menu.Selected ? 0x00000000u : 0x00FFFFFFu, fxBlend);
@@ -279,10 +273,10 @@ void DrawMainMenu() {
   Screen.DrawImage(Menu.ImgBack1, 0, 0, 0, fxBlend);
   Screen.DrawImage(Menu.ImgBack2, 0, 256, 0, fxBlend);
   Screen.DrawImage(Menu.ImgBack3, 256, 0, 0, fxBlend);
-  if (Menu.MenuTick % 200 < 100) Screen.DrawImage(Menu.ImgLight, 448, 0, 0, fxBlend);
+  if (MenuTick % 200 < 100) Screen.DrawImage(Menu.ImgLight, 448, 0, 0, fxBlend);
 
   // The picture flickers during the last ticks before it changes.
-  if (Menu.MenuTick < 240 || Menu.MenuTick % 3 == 0) {
+  if (MenuTick < 240 || MenuTick % 3 == 0) {
     const int index = Menu.LevelPicIndex < 13 ? Menu.LevelPicIndex : 0;
     Screen.DrawImageScaled(Menu.LevelPics[index], 32, 266, 200, 0, fxAdd);
   }
@@ -298,28 +292,19 @@ void DrawMainMenu() {
   Screen.Present();
 }
 
-namespace {
+void MainMenuEnter(int32_t) {
+  if (Menu.ImgFlame == 0) EnterMainMenu();
+}
+
+void MainMenuLeave(int32_t to) {
+  if (to != modeOptions) FreeMainMenuImages();
+}
 
 void ResetMainMenu() {
   FreeMainMenuImages();
   Menu = TMenu{};
-  MenuArmed = false;
 }
 
 void DumpMainMenu(JsonOut& out) {
-  out.Int("Selected", Menu.Selected);
-  out.Int("MenuTick", Menu.MenuTick);
-  out.Bool("MenuArmed", MenuArmed);
+  Fields{out}("Selected", Menu.Selected)("MenuTick", MenuTick)("MenuArmed", MenuArmed);
 }
-
-// Headless entry: leave the intro the way its end does and open the menu.
-void EnterMainMenuEntry() { LeaveIntro(); }
-
-Registration reg([] {
-  RegisterScreen(modeMainMenu, MainMenuTick, DrawMainMenu);
-  RegisterEntry("mainmenu", EnterMainMenuEntry);
-  RegisterStateDump(DumpMainMenu);
-  RegisterReset(ResetMainMenu);
-});
-
-}  // namespace

@@ -3,28 +3,24 @@
 #include <cstdint>
 #include <string>
 #include "platform/types.h"
+#include "shell/menu.h"
 
-struct TMenuItem {
-  int32_t Left, Top, Width, Height;
-  std::string Caption;
-  int32_t Reserved;
+class JsonOut;
+
+// The entries, top to bottom.
+enum : int32_t {
+  menuStartGame = 0,
+  menuOptions = 1,
+  menuMapEditor = 2,
+  menuCredits = 3,
+  menuEndGame = 4,
 };
+constexpr int kMenuEntries = 5;
 
-struct TFlame {
-  float X, Y, VX, VY;
-  bool Active;
-  uint32_t Pattern;
-  int32_t Scale;
-  uint8_t Angle;
-};
-
-struct TWireVertex {
-  float X, Y, Z, RXY, RXZ, RYZ;
-};
-
+// The main menu. Its tick counter and input arming, which other screens share, are the shell's
+// MenuTick and MenuArmed.
 struct TMenu {
-  TMenuItem Items[5];
-  uint8_t MenuTick;
+  TMenuItem Items[kMenuEntries];
   int16_t BannerPos;
   std::string Banner;
   int32_t Selected;
@@ -38,15 +34,21 @@ struct TMenu {
   ImageHandle ImgFlame, ImgNozzle, ImgNozzle2, ImgBack1, ImgBack2, ImgBack3, ImgLight;
   ImageHandle LevelPics[13];
   uint8_t LevelPicIndex;
-  TWireVertex Wire[17];
 };
 
 extern TMenu Menu;
-// The menu's own input arming (also used by the pause menu and the highscores).
-extern bool MenuArmed;
 
+// Prepares the menu: music off, stars, flames, images, entries, the game selection's model.
 void EnterMainMenu();
 void FreeMainMenuImages();
 void MainMenuTick();
 void MainMenuInput();
 void DrawMainMenu();
+// The screen record's ways in and out: the menu is prepared on the way in unless it is still
+// prepared (back from the options screen, or from the highscores, which prepared it), and its
+// images go on every way out but to the options screen.
+void MainMenuEnter(int32_t from);
+void MainMenuLeave(int32_t to);
+
+void ResetMainMenu();
+void DumpMainMenu(JsonOut& out);

@@ -1,11 +1,13 @@
 // Record files: every step checked; reads take regular files only; writes go through the safe writer.
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -88,24 +90,46 @@ void WriteRecords(const fs::path& path, std::size_t recordSize, const void* reco
 
 void SetFileWriteHook(void (*hook)(const fs::path&)) { g_writeHook = hook; }
 
-std::vector<std::string> ListFiles(const fs::path& folder, const std::string& extension) {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code tec;
-    if (!it->is_regular_file(tec)) continue;
-    std::string name = it->path().filename().string();
-    if (name.size() < extension.size()) continue;
-    bool match = true;
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-      char a = name[name.size() - extension.size() + i], b = extension[i];
-      if (std::tolower(static_cast<unsigned char>(a)) != std::tolower(static_cast<unsigned char>(b))) {
-        match = false;
-        break;
-      }
-    }
-    if (match) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+namespace {
+// Letter case folded the plain way, without the locale's lookups (names are compared often).
+inline unsigned char Fold(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + 32) : u;
 }
+
+bool EndsWithIgnoringCase(const char* name, std::size_t length, const std::string& ending) {
+  if (length < ending.size()) return false;
+  const char* tail = name + (length - ending.size());
+  for (std::size_t i = 0; i < ending.size(); ++i)
+    if (Fold(tail[i]) != Fold(ending[i])) return false;
+  return true;
+}
+
+// Case ignored first, then the bytes, so the order is the same on every run.
+bool NameBefore(const std::string& a, const std::string& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char x = Fold(a[i]), y = Fold(b[i]);
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+}  // namespace
+
+void ListFolder(const fs::path& folder, const std::string& extension, std::vector<std::string>& out) {
+  std::size_t count = 0;
+  if (DIR* dir = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(dir)) {
+      const std::size_t length = std::strlen(e->d_name);
+      if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+      if (!EndsWithIgnoringCase(e->d_name, length, extension)) continue;
+      if (count == out.size()) out.emplace_back();
+      out[count++].assign(e->d_name, length);
+    }
+    ::closedir(dir);
+  }
+  out.resize(count);
+  std::sort(out.begin(), out.end(), NameBefore);
+}
+

@@ -31,9 +31,12 @@ void ReadRecords(const std::filesystem::path& path, std::size_t recordSize, std:
 // Replaces the file with exactly these records through WriteFileSafely. Throws IOError.
 void WriteRecords(const std::filesystem::path& path, std::size_t recordSize, const void* records,
                   std::size_t count);
-// Names (not paths) of the regular files in Folder whose name ends with Extension (case
-// ignored, e.g. ".kmf"), sorted by name. A missing folder gives an empty list.
-std::vector<std::string> ListFiles(const std::filesystem::path& folder, const std::string& extension);
+// Names (not paths) of the entries of Folder, of any kind, whose name ends with Extension (case
+// ignored, e.g. ".kmf"), sorted by name with case ignored. A missing or unreadable folder gives an
+// empty list. Names fills Out, whose strings are reused so that listing the same folder again
+// allocates nothing.
+void ListFolder(const std::filesystem::path& folder, const std::string& extension,
+                std::vector<std::string>& out);
 
 // Called after every successful write of a game file through WriteRecords (the headless trace
 // lists them).

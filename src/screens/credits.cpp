@@ -1,12 +1,13 @@
 // The credits screen: falling fireballs with spark trails, drifting clouds and the team's names.
+#include "screens/credits.h"
+
 #include <cmath>
 
-#include "menus/mainmenu.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "screens/intro.h"
-#include "shell/registry.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 TCreditsParticle Fireballs[8][128];
@@ -79,7 +80,7 @@ void LaunchFireball(int k) {
   }
 }
 
-void EnterCredits() {
+void EnterCredits(int32_t) {
   if (LoadImage(FireballImage, "flare", fmtRGB565) != 0 ||
       LoadImage(CloudImage, "cloud", fmtARGB8888) != 0 ||
       LoadImage(SparkImage, "downfire", fmtRGB565) != 0) {
@@ -92,8 +93,9 @@ void EnterCredits() {
   for (int k = 0; k < 8; ++k) LaunchFireball(k);
   // Far below the screen: every cloud is placed anew on the first tick.
   for (TCloud& c : Clouds) c.Y = 5000;
-  SetScreenMode(modeCredits);
 }
+
+void LeaveCredits(int32_t) { FreeCreditsImages(); }
 
 void FreeCreditsImages() {
   FreeImage(FireballImage);
@@ -103,11 +105,7 @@ void FreeCreditsImages() {
 
 void CreditsTick() {
   UpdateInput();
-  if (KeyDown(keyEscape)) {
-    FreeCreditsImages();
-    EnterMainMenu();
-    SetScreenMode(modeMainMenu);
-  }
+  if (KeyDown(keyEscape)) SwitchScreen(modeMainMenu);
   AdvanceStarsDown();
 
   for (int k = 0; k < 8; ++k) {
@@ -171,27 +169,9 @@ void CreditsRender() {
   Screen.Present();
 }
 
-namespace {
-
 void ResetCredits() {
   FreeCreditsImages();
   for (auto& row : Fireballs)
     for (TCreditsParticle& p : row) p = TCreditsParticle{};
   for (TCloud& c : Clouds) c = TCloud{};
 }
-
-// Headless entry: straight from start-up to the credits.
-void EnterCreditsEntry() {
-  SetVolume(100);
-  FreeIntroImages();
-  FreeMainMenuImages();
-  EnterCredits();
-}
-
-Registration reg([] {
-  RegisterScreen(modeCredits, CreditsTick, CreditsRender);
-  RegisterEntry("credits", EnterCreditsEntry);
-  RegisterReset(ResetCredits);
-});
-
-}  // namespace

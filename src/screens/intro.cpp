@@ -4,17 +4,16 @@
 #include <cmath>
 #include <cstdio>
 
+#include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/particles.h"
-#include "level/setup.h"
-#include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "shell/json.h"
-#include "shell/registry.h"
+#include "shell/fields.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 TIntro Intro;
@@ -315,14 +314,15 @@ void FreeIntroImages() {
   FreeImage(Intro.ImgLogo);
 }
 
-void LeaveIntro() {
+void LeaveIntro() { SwitchScreen(modeMainMenu); }
+
+void IntroEnter(int32_t) { IntroSetUp(); }
+
+void IntroLeave(int32_t) {
+  // A skip during the fade must not leave the sound turned down.
   SetVolume(100);
   FreeIntroImages();
-  EnterMainMenu();
-  SetScreenMode(modeMainMenu);
 }
-
-namespace {
 
 void ResetIntro() {
   FreeIntroImages();
@@ -330,12 +330,4 @@ void ResetIntro() {
   IntroGravity = 0;
 }
 
-void DumpIntro(JsonOut& out) { out.UInt("IntroTicks", Intro.Ticks); }
-
-Registration reg([] {
-  RegisterScreen(modeIntro, IntroTick, IntroRender);
-  RegisterStateDump(DumpIntro);
-  RegisterReset(ResetIntro);
-});
-
-}  // namespace
+void DumpIntro(JsonOut& out) { Fields{out}("IntroTicks", Intro.Ticks); }

@@ -1,4 +1,4 @@
-// The scripted intro shown once at start-up, and the credits screen.
+// The scripted intro shown once at start-up.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -25,33 +25,17 @@ extern TIntro Intro;
 // Gravity of the new craft, in pixels per tick per tick (0 until it ignites).
 extern float IntroGravity;
 
+// Loads the intro's font and images and resets its script (the screen record's way in).
 void IntroSetUp();
 void IntroTick();
 void IntroRender();
 void FreeIntroImages();
+// The end of the intro (its script's end or a key): on to the main menu.
 void LeaveIntro();
+// The screen record's ways in and out: the volume comes back to full on every way out.
+void IntroEnter(int32_t from);
+void IntroLeave(int32_t to);
 
-// Credits: fireballs (element 0 of a row is the head, 1..127 its sparks) and drifting clouds.
-struct TCreditsParticle {
-  float X, Y;
-  float SpeedX, SpeedY;
-  uint8_t Angle;
-  uint8_t Age;
-  bool Alive;
-  uint32_t Scale;
-};
-struct TCloud {
-  float X, Y;
-  float SpeedY;
-  uint8_t Pattern;
-  int32_t Scale;
-};
-extern TCreditsParticle Fireballs[8][128];
-extern TCloud Clouds[10];
-extern ImageHandle FireballImage, CloudImage, SparkImage;
+void ResetIntro();
+void DumpIntro(class JsonOut& out);
 
-void EnterCredits();
-void CreditsTick();
-void CreditsRender();
-void FreeCreditsImages();
-void LaunchFireball(int k);

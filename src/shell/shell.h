@@ -1,35 +1,16 @@
-// Program-wide shell state: screen modes, options, fonts, sounds, and the helpers every screen shares.
+// Program-wide shell state: the options, the drawing surface, fonts, sounds and application control.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include "level/level.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
 #include "platform/sound.h"
+#include "platform/shortstring.h"
 #include "platform/types.h"
+#include "shell/numbers.h"
 
 class Host;
-
-// Screen modes.
-enum : int32_t {
-  modeMainMenu = 0,
-  modeFlight = 1,
-  modeShop = 3,
-  modeShopOpening = 4,
-  modeEditor = 5,
-  modeCredits = 6,
-  modeGameSelect = 7,
-  modeShopClosing = 11,
-  modeOptions = 12,
-  modePause = 13,
-  modeIntro = 14,
-  modeFileSelect = 15,
-  modeHighscores = 16,
-};
-// Assign through SetScreenMode so the change is traced.
-extern int32_t ScreenMode;
-void SetScreenMode(int32_t mode);
 
 #pragma pack(push, 1)
 struct TOptions {
@@ -49,6 +30,11 @@ static_assert(offsetof(TOptions, FogFormat) == 16);
 static_assert(offsetof(TOptions, MenuFormat) == 20);
 
 extern TOptions Options;
+// Reads record 0 of "options.sav" into Options; false (Options untouched) when there is no such
+// file. Throws IOError when it cannot be read or is shorter than a record.
+bool ReadOptionsFile();
+// Writes Options as the one record of "options.sav". Throws IOError.
+void WriteOptionsFile();
 extern bool FrameCounter;
 extern bool FullScreenSwitch;
 extern uint8_t CampaignLevelCount;
@@ -78,65 +64,7 @@ bool ApplicationTerminated();
 void FailAndTerminate();
 // The program is ending because of an error, not because the player ended it.
 bool ApplicationFailed();
-// Measured frames per second of the frame timer.
-int MeasuredFps();
 
-// Shared screen helpers.
-struct TRect {
-  int32_t Left, Top, Right, Bottom;
-};
-// A rectangle given as left, top, width, height: Right = Left + Width, Bottom = Top + Height.
-constexpr TRect RectLTWH(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return TRect{left, top, left + width, top + height};
-}
-bool PointInRect(TPoint p, const TRect& r);
 
-extern TPoint CursorPos;
-extern uint8_t CursorPattern;
-extern ImageHandle CursorImage;
-void MoveCursor();
-void DrawCursor();
-
-struct TStarReal {
-  float X, Y;
-};
-extern TPoint StarField[256];
-extern TStarReal StarFieldReal[256];
-void ScatterStars();
-void DrawStars(TColor32 color, int effect);
-// Star steps of the screens.
-void AdvanceStarsRight();        // X+1; past 511: X 0, Y Random(384)
-void AdvanceStarsRightReenter(); // X+1; past 511: X -Random(64)
-void AdvanceStarsDown();         // Y+1; past 383: Y -Random(64)
-
-extern uint8_t TickCount;
-extern bool InputArmed;
-extern uint8_t KeyHold[256];
-extern uint32_t ClickCount;
-extern uint32_t ClickDelay;
-void UpdateKeyHold(int limit);
-void UpdateClickRepeat();
-
-// Creatures of the last campaign level.
-#pragma pack(push, 1)
-struct TRoink {
-  float BaseX, BaseY;
-  uint8_t Pattern;
-  uint8_t Facing;
-  uint8_t Angle;
-  uint8_t Pad11;
-  float PosX, PosY;
-  uint8_t OnScreen;
-  uint8_t Pad21[3];
-  TColor32 Color;
-  uint8_t Motion;
-  uint8_t Pad29;
-  uint16_t Scale;
-};
-#pragma pack(pop)
-static_assert(sizeof(TRoink) == 32);
-extern TRoink Roinks[64];
-void PopulateRoinks();
-
-// Round half to even, as every screen coordinate conversion does.
-int32_t RoundEven(double v);
+void ResetShell();
+void DumpOptionsRecord(class JsonOut& out);

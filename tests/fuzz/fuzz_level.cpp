@@ -7,12 +7,15 @@
 #include <fstream>
 
 #include "level/level.h"
-#include "level/setup.h"
+#include "flight/start.h"
+#include "flight/values.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/app.h"
+#include "app/startup.h"
+#include "shell/frameloop.h"
+#include "shell/helpers.h"
 #include "shell/shell.h"
 #include "../test_support.h"
 

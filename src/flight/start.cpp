@@ -1,33 +1,27 @@
-// Level set-up: the random landscape generator, the flight start and the ways into flight.
-#include "level/setup.h"
+// The start of a flight: the random landscape generator, the flight start and the ways into flight.
+#include "flight/start.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "flight/assets.h"
+#include "flight/camera.h"
 #include "flight/craft.h"
-#include "flight/flight.h"
+#include "flight/landing.h"
+#include "flight/values.h"
+#include "flight/warnings.h"
 #include "level/level.h"
-#include "level/view.h"
 #include "platform/images.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "shell/registry.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
-
-bool QuickGame;
-bool RandomLevelSaved;
-int32_t Attempts;
-int32_t FlightState;
-int32_t FlightEarnings;
-float GravityAccel;
-float WindAccel;
-ImageHandle LandscapeImage;
 
 namespace {
 ShopFuelReader g_shopFuelReader;
-float g_levelEntryFuel;
 
 void PlayBackgroundMusic() {
   if (!MusicPlay(MusicBack)) SoundError("Can't play music");
@@ -52,7 +46,7 @@ float FiniteOr(float v, float fallback) {
 
 void SetShopFuelReader(ShopFuelReader reader) { g_shopFuelReader = reader; }
 
-float ShopFuelAmount() { return g_shopFuelReader ? g_shopFuelReader() : g_levelEntryFuel; }
+float ShopFuelAmount() { return g_shopFuelReader ? g_shopFuelReader() : 0.0f; }
 
 uint8_t MinimumPropulsion(float gravity, float mass) {
   // A byte: a runaway mass (damaged save game) stops at the top level instead of looping forever.
@@ -228,7 +222,7 @@ void StartFlight() {
   Craft.DirX = d.X;
   Craft.DirY = d.Y;
   Craft.SpinSide = static_cast<uint8_t>(Random(2));
-  FlightState = 1;
+  FlightState = flightFlying;
   Craft.X = L.StartX;
   Craft.Y = L.StartY;
   Craft.SpeedX = L.StartSpeedX;
@@ -256,17 +250,13 @@ void StartCampaignLevel(int n) {
   CurrentLevel = CampaignLevels[std::clamp(n, 0, 13)];
   SanitizeLevelReals(CurrentLevel);
   GravityAccel = CurrentLevel.Gravity / 4.0f;
-  // The shop has just written its fuel into the craft; without a shop reader that stands in.
-  if (!g_shopFuelReader) g_levelEntryFuel = Craft.Fuel;
   Craft.Fuel = ShopFuelAmount();
   ClearPlaceUsed();
   LoadLandscapeImage();
-  if (CurrentLevel.AltMode) {
-    SetScreenMode(2);
-  } else {
-    StartFlight();
-    SetScreenMode(modeFlight);
-  }
+  // A level marked AltMode would lead to a mode with no screen, a still picture with no way out;
+  // it is flown like any other level.
+  StartFlight();
+  SwitchScreen(modeFlight);
 }
 
 void StartCustomLevel(const std::string& mapFile, float shopFuel) {
@@ -274,28 +264,23 @@ void StartCustomLevel(const std::string& mapFile, float shopFuel) {
   LoadMapFile(mapFile, buffer);  // an I/O error abandons the start here
   CurrentLevel = buffer;
   SanitizeLevelReals(CurrentLevel);
-  g_levelEntryFuel = shopFuel;
   Craft.Fuel = shopFuel;
   ClearPlaceUsed();
   GravityAccel = CurrentLevel.Gravity / 4.0f;
   LoadLandscapeImage();
   PlayBackgroundMusic();
   StartFlight();
-  SetScreenMode(modeFlight);
+  SwitchScreen(modeFlight);
 }
 
-namespace {
-Registration reg([] {
-  RegisterReset([] {
-    QuickGame = false;
-    RandomLevelSaved = false;
-    Attempts = 0;
-    FlightState = 0;
-    FlightEarnings = 0;
-    GravityAccel = 0.0f;
-    WindAccel = 0.0f;
-    LandscapeImage = 0;
-    g_levelEntryFuel = 0.0f;
-  });
-});
-}  // namespace
+void PrepareQuickGame() {
+  LoadFlightAssets();
+  GenerateRandomLevel();
+  ScatterStars();
+  ClearPlaceUsed();
+}
+
+void StartQuickGame() {
+  PrepareQuickGame();
+  SwitchScreen(modeFlight);
+}

@@ -1,19 +1,10 @@
-// Level set-up: random landscapes, the flight start and the ways into flight.
+// The start of a flight: random landscapes, the flight start and the ways into flight.
 #pragma once
 #include <cstdint>
 #include <string>
 #include "level/level.h"
-#include "platform/types.h"
 
-extern bool QuickGame;
-extern bool RandomLevelSaved;
-extern int32_t Attempts;
-extern int32_t FlightState;  // 0 destroyed, 1 flying, 2 landed, 10 overheated, 20 mission complete
-extern int32_t FlightEarnings;
-extern float GravityAccel;
-extern float WindAccel;
-extern ImageHandle LandscapeImage;
-
+// Builds a random CurrentLevel, equips the craft for a quick game and starts the flight.
 void GenerateRandomLevel();
 // Makes every group of landing places whose flats share points (Places are their PlaceIndex
 // values, each at least 2) one flat at the height of the group's left end.
@@ -22,11 +13,15 @@ void StartFlight();
 // Loads "landscape" + Landscape (format 21); a failure ends the application.
 void LoadLandscapeImage();
 void StartCampaignLevel(int n);
+// QUICK GAME: the flight images, a random level, the stars; then the flight screen.
+void StartQuickGame();
+// The same without the change of screen (the headless runner's entry into a quick game).
+void PrepareQuickGame();
 // The custom level start (file selector): map file into CurrentLevel, fuel from the shop.
 void StartCustomLevel(const std::string& mapFile, float shopFuel);
 
-// The shop's fuel amount (kg), which campaign and custom flights start and restart with. The shop
-// installs its reader; without one, the fuel the craft had when the level was entered stands in.
+// The shop's fuel amount (kg), which campaign and custom flights start and restart with; the
+// program installs the shop's reader (none gives 0).
 using ShopFuelReader = float (*)();
 void SetShopFuelReader(ShopFuelReader reader);
 float ShopFuelAmount();

@@ -1,4 +1,4 @@
-// Program start-up, the idle pass (render then ticks) and shut-down.
+// Program start-up and shut-down.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,12 +10,6 @@ class Host;
 bool FormCreate(Host& host, const std::vector<std::string>& args);
 // Shut-down sequence.
 void FormDestroy();
-// One idle pass at time Now (seconds): one render, then the ticks the frame timer gives.
-void ProgramPass(double now);
-// Starts the frame timer at Now (after FormCreate).
-void StartFrameTimer(double now);
-// Hooks for the headless runner. BeforeTick returns false to stop the pass's remaining ticks.
-void SetTickHooks(bool (*beforeTick)(), void (*afterTick)());
 // Seeds the random generator with Seed instead of the clock at start-up (headless --seed).
 void SetStartupSeed(bool useSeed, unsigned long long seed);
 // Runs start-up's argument parsing only (switch search, '-' prefix, case ignored).

@@ -1,29 +1,28 @@
-// Start-up and shut-down sequences, the options file, and the idle pass that drives frames and ticks.
-#include "shell/app.h"
+// Start-up and shut-down: the options file, the switches, the devices, the first images and data.
+#include "app/startup.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "app/program.h"
 #include "campaign/campaign.h"
+#include "campaign/shop.h"
 #include "flight/assets.h"
+#include "flight/roinks.h"
+#include "flight/values.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/host.h"
 #include "platform/images.h"
 #include "platform/rng.h"
 #include "platform/sound.h"
-#include "platform/timer.h"
-#include "screens/intro.h"
-#include "shell/registry.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 
 namespace {
-FrameTimer g_timer;
-bool (*g_beforeTick)() = nullptr;
-void (*g_afterTick)() = nullptr;
 bool g_useSeed = false;
 unsigned long long g_seed = 0;
 
@@ -41,18 +40,6 @@ void SetDefaultOptions() {
   Options.PlayerName.Set("player");
   Options.FogFormat = 21;
   Options.MenuFormat = 21;
-}
-
-// Reads "options.sav", or creates it holding the defaults. Throws IOError.
-void ReadOrCreateOptions() {
-  const auto path = InProgramFolder("options.sav");
-  if (FileExists(path)) {
-    TOptions stored;
-    ReadRecord(path, sizeof(TOptions), 0, &stored);
-    Options = stored;
-  } else {
-    WriteRecords(path, sizeof(TOptions), &Options, 1);
-  }
 }
 
 std::string AudioPath(const char* name) { return (ProgramFolder() / "audio" / name).string(); }
@@ -103,7 +90,8 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
     FailAndTerminate();
     return false;
   }
-  const int picError = LoadImage(LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444);
+  const int picError =
+      LoadImage(TradeMenu.LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444);
   if (picError != 0) {
     ShowErrorBox(ImageErrorText(picError));
     FailAndTerminate();
@@ -128,12 +116,11 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   }
   PopulateRoinks();
   CursorPos = {255, 128};
-  // A failed intro image terminates the application, but the remaining steps still run; only
-  // the frame timer stays off.
-  IntroSetUp();
-  SetScreenMode(modeIntro);
+  // The intro sets itself up as it becomes the first screen. A failed intro image terminates
+  // the application, but the remaining steps still run; only the frame timer stays off.
+  StartScreen(modeIntro);
   InitBriefings();
-  FlightState = 1;
+  FlightState = flightFlying;
   return !ApplicationTerminated();
 }
 }  // namespace
@@ -160,6 +147,7 @@ void SetStartupSeed(bool useSeed, unsigned long long seed) {
 
 bool FormCreate(Host& host, const std::vector<std::string>& args) {
   TheHost = &host;
+  InstallProgram();
   if (g_useSeed)
     RandomSeed(g_seed);
   else
@@ -167,7 +155,8 @@ bool FormCreate(Host& host, const std::vector<std::string>& args) {
   SetDefaultOptions();
   SetImageArchive(InProgramFolder("data.vtd").string());
   try {
-    ReadOrCreateOptions();
+    // The file, or the defaults written into a new one.
+    if (!ReadOptionsFile()) WriteOptionsFile();
     FrameCounter = HasSwitch(args, "framecounter");
     FullScreenSwitch = HasSwitch(args, "fullscreen");
     return OpenDevicesAndLoad(args);
@@ -192,29 +181,3 @@ void FormDestroy() {
   }
 }
 
-void StartFrameTimer(double now) { g_timer.Start(now); }
-
-int MeasuredFps() { return g_timer.MeasuredFps(); }
-
-void SetTickHooks(bool (*beforeTick)(), void (*afterTick)()) {
-  g_beforeTick = beforeTick;
-  g_afterTick = afterTick;
-}
-
-void ProgramPass(double now) {
-  const int ticks = g_timer.Pass(now);
-  try {
-    DispatchRender();
-  } catch (const IOError& e) {
-    ShowErrorBox(e.what());
-  }
-  for (int i = 0; i < ticks && !ApplicationTerminated(); ++i) {
-    if (g_beforeTick && !g_beforeTick()) break;
-    try {
-      DispatchProcess();
-    } catch (const IOError& e) {
-      ShowErrorBox(e.what());
-    }
-    if (g_afterTick) g_afterTick();
-  }
-}

@@ -1,0 +1,284 @@
+// Tests of the file selector and of save games: listing, scrolling, typing, the actions and what bad files do.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "campaign/campaign.h"
+#include "campaign/savegame.h"
+#include "campaign/shop.h"
+#include "flight/craft.h"
+#include "flight/values.h"
+#include "level/level.h"
+#include "menus/fileselect.h"
+#include "platform/files.h"
+#include "platform/images.h"
+#include "platform/input.h"
+#include "platform/rng.h"
+#include "platform/trace.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
+#include "shell/shell.h"
+#include "test_support.h"
+
+namespace fs = std::filesystem;
+using testsupport::ReadBytes;
+using testsupport::TempFolder;
+using testsupport::WriteBytes;
+
+namespace {
+
+std::vector<std::string> g_errors;
+
+class FileSelect : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(testsupport::DataBuilt());
+    ResetProgramState();
+    RandomSeed(4);
+    SetProgramFolder(folder.path());
+    SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
+    fs::create_directories(folder.path() / "maps");
+    fs::create_directories(folder.path() / "save");
+    InitBriefings();
+    g_errors.clear();
+    SetTraceHook([](std::string_view e) {
+      if (e.rfind("error ", 0) == 0) g_errors.emplace_back(e);
+    });
+  }
+  void TearDown() override {
+    SetTraceHook(nullptr);
+    InputReset();
+  }
+  fs::path Save(const std::string& name) const { return folder.path() / "save" / name; }
+  // The selector opens with Enter kept from acting; a tick with no key lets it go.
+  static void Open(const char* role, const char* folder, int32_t action, int32_t returnTo) {
+    OpenFileSelector(role, folder, action, returnTo);
+    FileSelectTick();
+  }
+  static void Tap(int key) {
+    InputKeyEvent(key, true);
+    FileSelectTick();
+    InputKeyEvent(key, false);
+    FileSelectTick();
+  }
+  // A campaign shop of Level with this money and hull, its F2 selector open.
+  static void SaveSelectorFromShop(uint8_t level, int32_t money, uint8_t hull) {
+    NewGame(false);
+    LevelNumber = level;
+    OpenShop(false, false, true);
+    TradeMenu.Money = money;
+    TradeMenu.Hull = hull;
+    ApplyPurchases();
+    Open("save", "save", actSaveGame, retShop);
+  }
+  TempFolder folder;
+};
+
+TSaveRecord RecordOf(const std::vector<unsigned char>& bytes) {
+  TSaveRecord r;
+  std::memcpy(&r, bytes.data(), sizeof r);
+  return r;
+}
+
+}  // namespace
+
+TEST_F(FileSelect, ListsMatchingEntriesOfAnyCaseSortedByName) {
+  for (const char* name : {"b.kmf", "A.KMF", "c.Kmf", "notes.txt", "a.kmf"})
+    WriteBytes(folder.path() / "maps" / name, "x", 1);
+  fs::create_directories(folder.path() / "maps" / "dir.kmf");
+  ListFiles("map");
+  EXPECT_EQ(FileList, (std::vector<std::string>{"A.KMF", "a.kmf", "b.kmf", "c.Kmf", "dir.kmf"}));
+  // A file that appears shows up at once.
+  OpenFileSelector("open", "map", actEditorMap, retEditor);
+  WriteBytes(folder.path() / "maps" / "d.kmf", "x", 1);
+  FileSelectTick();
+  EXPECT_EQ(FileList.back(), "dir.kmf");
+  EXPECT_EQ(FileList.size(), 6u);
+}
+
+TEST_F(FileSelect, TwentyMapsScrollUnderTheFifteenthRow) {
+  for (int i = 0; i < 20; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "map%02d.kmf", i);
+    WriteBytes(folder.path() / "maps" / name, "x", 1);
+  }
+  OpenFileSelector("open", "map", actEditorMap, retEditor);
+  for (int i = 0; i < 15; ++i) Tap(keyDown);
+  EXPECT_EQ(FileSelector.Selected, 15);
+  EXPECT_EQ(FileSelector.Top, 1);  // entries 1 to 16 shown, the highlight on the fifteenth row
+  for (int i = 0; i < 15; ++i) Tap(keyUp);
+  EXPECT_EQ(FileSelector.Selected, 0);
+  EXPECT_EQ(FileSelector.Top, 0);
+  // A held key: the first tick, then every 14.
+  std::vector<int> moves;
+  InputKeyEvent(keyDown, true);
+  for (int tick = 0; tick < 30; ++tick) {
+    const int32_t before = FileSelector.Selected;
+    FileSelectTick();
+    if (FileSelector.Selected != before) moves.push_back(tick);
+  }
+  InputKeyEvent(keyDown, false);
+  EXPECT_EQ(moves, (std::vector<int>{0, 14, 28}));
+}
+
+TEST_F(FileSelect, TypingGivesGermanLayoutLettersAndTheExtensionIsAppendedWithCaseCounting) {
+  SaveSelectorFromShop(0, 1000, 0);
+  FileSelector.FileName.clear();
+  FileSelector.Editing = true;
+  InputKeyEvent(keyLeftShift, true);
+  Tap(21);  // Shift + the key of code 21 gives Z
+  InputKeyEvent(keyLeftShift, false);
+  Tap(44);  // y
+  Tap(57);  // space
+  Tap(30);
+  Tap(keyBackspace);
+  EXPECT_EQ(FileSelector.FileName, "Zy ");
+  struct Case {
+    const char* typed;
+    const char* written;
+  };
+  for (const Case& c : {Case{"first", "first.ksg"}, Case{"first.ksg", "first.ksg"},
+                        Case{"first.KSG", "first.KSG.ksg"}, Case{"ab", "ab.ksg"}}) {
+    FileSelector.FileName = c.typed;
+    FileSelector.Editing = false;
+    Tap(keyEnter);
+    EXPECT_EQ(FileSelector.FileName, c.written);
+    ASSERT_TRUE(fs::exists(Save(c.written))) << c.written;
+    EXPECT_EQ(fs::file_size(Save(c.written)), 140u);
+  }
+  EXPECT_EQ(ScreenMode, modeFileSelect);  // saving keeps the selector open
+  Tap(keyEscape);
+  EXPECT_EQ(ScreenMode, modeShop);
+  EXPECT_EQ(TickCount, 1);
+}
+
+TEST_F(FileSelect, SavedGameLoadsIntoTheShopOfItsLevel) {
+  SaveSelectorFromShop(5, 2345, 1);
+  FileSelector.FileName = "level5";
+  Tap(keyEnter);
+  ASSERT_EQ(fs::file_size(Save("level5.ksg")), 140u);
+  const TSaveRecord saved = RecordOf(ReadBytes(Save("level5.ksg")));
+  EXPECT_EQ(saved.LevelNumber, 5);
+  EXPECT_EQ(saved.Craft.Money, 2345);
+
+  ResetProgramState();
+  SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
+  InitBriefings();
+  OpenFileSelector("load", "save", actLoadGame, retMainMenu);
+  // The Enter that opened the selector does not load at once.
+  InputKeyEvent(keyEnter, true);
+  FileSelectTick();
+  EXPECT_EQ(ScreenMode, modeFileSelect);
+  InputKeyEvent(keyEnter, false);
+  FileSelectTick();
+  Tap(keyEnter);
+  EXPECT_EQ(ScreenMode, modeShopOpening);
+  EXPECT_EQ(LevelNumber, 5);
+  EXPECT_EQ(TradeMenu.Money, 2345);
+  EXPECT_EQ(TradeMenu.Hull, 1);
+  EXPECT_EQ(TradeMenu.MaxHull, 1);  // the goods of level 5
+  EXPECT_TRUE(TradeMenu.PlacedetectorOffered);
+  EXPECT_FALSE(TradeMenu.CustomGame);
+}
+
+TEST_F(FileSelect, BadSaveFilesChangeNothing) {
+  TSaveRecord good{};
+  good.Craft.Money = 777;
+  good.Craft.Fuel = 1000.0f;
+  good.LevelNumber = 2;
+  auto bytesOf = [](const TSaveRecord& r) {
+    std::vector<unsigned char> b(sizeof r);
+    std::memcpy(b.data(), &r, sizeof r);
+    return b;
+  };
+  std::vector<unsigned char> shortFile = bytesOf(good);
+  shortFile.pop_back();
+  TSaveRecord badLevel = good;
+  badLevel.LevelNumber = 14;
+  TSaveRecord badHull = good;
+  badHull.Craft.Hull = 3;
+  TSaveRecord badPropulsion = good;
+  badPropulsion.Craft.Propulsion = 200;
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+  };
+  const Case cases[] = {{"short.ksg", shortFile},
+                        {"level.ksg", bytesOf(badLevel)},
+                        {"hull.ksg", bytesOf(badHull)},
+                        {"propulsion.ksg", bytesOf(badPropulsion)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Save(c.name), c.bytes.data(), c.bytes.size());
+    g_errors.clear();
+    Craft.Money = 55;
+    LevelNumber = 1;
+    Open("load", "save", actLoadGame, retMainMenu);
+    FileSelector.Selected = static_cast<int32_t>(
+        std::find(FileList.begin(), FileList.end(), c.name) - FileList.begin());
+    Tap(keyEnter);
+    EXPECT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors.empty() ? std::string::npos : g_errors[0].find(c.name), std::string::npos);
+    EXPECT_EQ(Craft.Money, 55);
+    EXPECT_EQ(LevelNumber, 1);
+    EXPECT_EQ(ScreenMode, modeFileSelect);
+    fs::remove(Save(c.name));
+  }
+  // A longer file and reals that are not numbers still load: only the record counts, and the
+  // shop works with whole kilograms.
+  TSaveRecord nan = good;
+  nan.Craft.Fuel = std::numeric_limits<float>::quiet_NaN();
+  nan.Craft.Mass = std::numeric_limits<float>::infinity();
+  std::vector<unsigned char> longer = bytesOf(nan);
+  longer.push_back(0xEE);
+  WriteBytes(Save("long.ksg"), longer.data(), longer.size());
+  Open("load", "save", actLoadGame, retMainMenu);
+  Tap(keyEnter);
+  EXPECT_EQ(ScreenMode, modeShopOpening);
+  EXPECT_EQ(TradeMenu.Money, 777);
+  EXPECT_EQ(TradeMenu.Fuel, 0);
+  EXPECT_TRUE(std::isfinite(TradeMenu.Weight));
+}
+
+TEST_F(FileSelect, FoldersAndRefusedNamesGiveTheErrorBoxAndNoCrash) {
+  // A listed entry that is a folder.
+  fs::create_directories(Save("folder.ksg"));
+  Open("load", "save", actLoadGame, retMainMenu);
+  Tap(keyEnter);
+  EXPECT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(ScreenMode, modeFileSelect);
+  // A name the file system refuses (too long) costs nothing.
+  g_errors.clear();
+  SaveSelectorFromShop(0, 1000, 0);
+  FileSelector.FileName = std::string(300, 'a');
+  Tap(keyEnter);
+  EXPECT_EQ(g_errors.size(), 1u);
+  EXPECT_EQ(ScreenMode, modeFileSelect);
+  // No save folder at all: the list is empty and saving reports the error.
+  g_errors.clear();
+  fs::remove_all(folder.path() / "save");
+  FileSelector.FileName = "x";
+  FileSelectTick();
+  EXPECT_TRUE(FileList.empty());
+  Tap(keyEnter);
+  EXPECT_EQ(g_errors.size(), 1u);
+}
+
+TEST_F(FileSelect, EscapeReturnsWhereTheRequestSays) {
+  struct Case {
+    int32_t returnTo;
+    int32_t mode;
+  };
+  for (const Case& c : {Case{retMainMenu, modeMainMenu}, Case{retShop, modeShop},
+                        Case{retEndGame, modeMainMenu}, Case{retEditor, modeEditor}}) {
+    SCOPED_TRACE(c.returnTo);
+    Open("open", "map", actPlayMap, c.returnTo);
+    Tap(keyEscape);
+    EXPECT_EQ(ScreenMode, c.mode);
+  }
+}
