@@ -5,16 +5,17 @@
 #include <cmath>
 #include <vector>
 
+#include "app/program.h"
 #include "flight/autopilot.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/start.h"
+#include "flight/values.h"
+#include "flight_fixture.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
 #include "shell/shell.h"
-#include "flight_fixture.h"
 
 namespace {
 
@@ -37,9 +38,8 @@ class AutopilotTest : public ::testing::Test {
  protected:
   void SetUp() override { Start(Weather{"calm", 0.004f, 0.0f, 240, 1000, 0, 0, 2, false}); }
   void TearDown() override {
-    SetShopFuelReader(nullptr);
     InputReset();
-    ResetProgramState();
+    ResetProgramState();  // the program's own fuel reader again
   }
   // The flat landscape with fuel places at points 10 (behind the start), 30, 50 and 70 and the
   // finishing place at 90; a campaign flight started there.

@@ -4,20 +4,21 @@
 
 #include <string>
 
+#include "app/program.h"
 #include "campaign/campaign.h"
+#include "flight/roinks.h"
 #include "level/level.h"
 #include "platform/files.h"
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
-#include "shell/registry.h"
 #include "shell/shell.h"
 #include "test_support.h"
 
 namespace testsupport {
 
 // CampaignLevels from the built campaign.cpm, the creatures placed on level 13, the briefings
-// and tips filled, the ground textures readable; a fixed seed.
+// and tips filled, the images readable; a fixed seed.
 class CampaignFixture : public ::testing::Test {
  protected:
   void SetUp() override {

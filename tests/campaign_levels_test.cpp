@@ -13,10 +13,15 @@
 #include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/ground.h"
+#include "flight/render.h"
+#include "flight/roinks.h"
+#include "flight/start.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "platform/files.h"
 #include "platform/pngio.h"
+#include "shell/helpers.h"
+#include "shell/numbers.h"
 #include "shell/shell.h"
 
 using namespace testsupport;

@@ -7,10 +7,10 @@
 
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/landing.h"
+#include "flight/values.h"
 #include "level/level.h"
-#include "level/setup.h"
 #include "platform/input.h"
-#include "shell/registry.h"
 
 TAutopilot Autopilot;
 
@@ -415,7 +415,3 @@ TAutopilotFlight AutopilotFly(int maxAttempts, int maxTicks) {
   r.Earnings = FlightEarnings;
   return r;
 }
-
-namespace {
-Registration reg([] { RegisterReset(AutopilotReset); });
-}  // namespace
