@@ -24,15 +24,71 @@ constexpr int kKeyS = 31;  // START in the shop
 
 using CampaignAutopilot = CampaignFixture;
 
+// One tick of the active screen, as the frame loop runs it.
+void Tick() { DispatchProcess(); }
+
 // Runs screen ticks until the screen is Mode (at most Limit ticks).
 bool TicksUntil(int32_t mode, int limit) {
-  for (int i = 0; i < limit && ScreenMode != mode; ++i) DispatchProcess();
+  for (int i = 0; i < limit && ScreenMode != mode; ++i) Tick();
   return ScreenMode == mode;
 }
 
-// A new game through all fourteen levels, as a player following the policy would play it: in
-// each shop the policy presses Buy and Sell, START leads through the closing transition into
-// the level, the autopilot flies it, and the completed level opens the next shop. Prints per
+void PressKey(int key) {
+  InputKeyEvent(key, true);
+  Tick();
+  InputKeyEvent(key, false);
+  Tick();
+}
+
+// One press of Buy or Sell on a row, the way a player makes it: Up or Down to the row, then
+// Enter to buy, or a click on "Sell".
+void PressShopByKeys(TShopCounter& counter, int good, bool buy) {
+  while (TradeMenu.Selected != good)
+    PressKey((good - TradeMenu.Selected + kGoodsCount) % kGoodsCount <= kGoodsCount / 2 ? keyDown
+                                                                                        : keyUp);
+  if (buy) {
+    PressKey(keyEnter);
+  } else {
+    InputPointerAt(410, 185);
+    InputMouseButton(0, true);
+    Tick();
+    InputMouseButton(0, false);
+    Tick();
+  }
+  counter = CounterOf(TradeMenu);
+}
+
+struct LevelRun {
+  bool completed = false;
+  int32_t attempts = 0, ticks = 0, earnings = 0;
+  float fuel = 0.0f;
+};
+
+// Flies the level on the screen as it stands, the autopilot's keys going through the input
+// layer, until MISSION COMPLETE or a fourth start.
+LevelRun FlyLevel() {
+  AutopilotReset();
+  LevelRun r;
+  const int32_t first = Attempts;
+  while (r.ticks < 60000 && Attempts - first < 3 && ScreenMode == modeFlight) {
+    AutopilotTick();
+    Tick();
+    ++r.ticks;
+    if (FlightState == flightComplete) {
+      r.completed = true;
+      break;
+    }
+  }
+  AutopilotReleaseKeys();
+  r.attempts = Attempts - first + 1;
+  r.fuel = Craft.Fuel;
+  r.earnings = FlightEarnings;
+  return r;
+}
+
+// A new game through all fourteen levels by keys and clicks alone, as a player following the
+// policy would play it: in each shop the policy's presses, START, the closing transition, the
+// level flown by the autopilot, and a key on MISSION COMPLETE for the next shop. Prints per
 // level the attempts, ticks, fuel left, the flight's earnings and the money after the shop.
 TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
   NewGame(false);
@@ -41,30 +97,31 @@ TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
     ASSERT_TRUE(TicksUntil(modeShop, 100));
     ASSERT_EQ(LevelNumber, n);
     TShopCounter counter = CounterOf(TradeMenu);
-    AutopilotShop(counter, CampaignLevels[n], PressShop);
-    InputKeyEvent(kKeyS, true);
-    DispatchProcess();
-    InputKeyEvent(kKeyS, false);
+    AutopilotShop(counter, CampaignLevels[n], PressShopByKeys);
+    PressKey(kKeyS);
     ASSERT_TRUE(TicksUntil(modeFlight, 100));
 
-    const TAutopilotFlight r = AutopilotFly(3, 60000);
+    const LevelRun r = FlyLevel();
     std::printf("%5d  %-12s  %8d  %5d  %9.0f  %6d  %16d  fuel %d, P%d, hull %d, %d coolers%s%s%s\n",
-                n, CampaignLevels[n].Title.Str().c_str(), r.Attempts, r.Ticks, r.Fuel, r.Earnings,
+                n, CampaignLevels[n].Title.Str().c_str(), r.attempts, r.ticks, r.fuel, r.earnings,
                 counter.Money, counter.Fuel, counter.Propulsion, counter.Hull,
                 counter.CoolingAggregates, counter.Shockcooler ? ", shockcooler" : "",
                 counter.Placedetector ? ", placedetector" : "",
                 counter.HeatExchanger ? ", heat exchanger" : "");
-    ASSERT_TRUE(r.Completed) << "level " << n << " not won in " << r.Attempts << " attempts";
-    EXPECT_EQ(FlightState, flightComplete);
-    EXPECT_LE(r.Attempts, 3);
-    // The key that confirms MISSION COMPLETE: the next shop, with the earnings paid.
+    ASSERT_TRUE(r.completed) << "level " << n << " not won in " << r.attempts << " attempts";
+    EXPECT_LE(r.attempts, 3);
+    // MISSION COMPLETE takes a key once its input is armed: the next shop, earnings paid.
     const int32_t money = Craft.Money;
-    ConcludeLevel();
+    for (int i = 0; i < 60; ++i) Tick();
+    ASSERT_EQ(ScreenMode, modeFlight);
+    PressKey(keySpace);
     if (n < 13) {
-      EXPECT_EQ(Craft.Money, money + r.Earnings);
+      EXPECT_EQ(ScreenMode, modeShopOpening);
+      EXPECT_EQ(Craft.Money, money + r.earnings);
     }
   }
   EXPECT_EQ(ScreenMode, modeMainMenu);  // the campaign is over
+  EXPECT_EQ(LevelNumber, 0);
 }
 
 }  // namespace

@@ -310,6 +310,19 @@ TEST_F(LevelSetup, CampaignAndCustomFlightsStartAndRestartWithTheShopsFuel) {
   SetShopFuelReader(nullptr);
 }
 
+TEST_F(LevelSetup, ANewFlightStartsInTheAirAfterALandedOne) {
+  CampaignLevels[0] = DefaultLevel;
+  Craft.Landed = 1;  // as the last level ended, landed on its finishing place
+  StartCampaignLevel(0);
+  EXPECT_FALSE(Craft.Landed);
+  // Touching the ground now lands or crashes instead of sinking through it.
+  Craft.X = 32.0f * CurrentLevel.PlaceIndex[0] - 32.0f;
+  Craft.Y = static_cast<float>(CurrentLevel.Points[CurrentLevel.PlaceIndex[0]].Y) - 10.0f;
+  Craft.Speed = 0.1f;
+  Touchdown();
+  EXPECT_EQ(FlightState, flightLanded);
+}
+
 TEST_F(LevelSetup, CampaignLevelWithAltModeIsFlownLikeAnyOther) {
   // The flag once sent the game to a mode with no screen, a frozen picture with no way out.
   CampaignLevels[0] = DefaultLevel;

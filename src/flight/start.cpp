@@ -230,6 +230,9 @@ void StartFlight() {
   Craft.Fuel = QuickGame ? L.StartFuel : ShopFuelAmount();
   Craft.Heat = static_cast<float>(L.Temperature);
   Craft.Angle = 64;
+  // A new flight starts in the air: a craft still marked landed from the level before would
+  // neither land nor crash on touching the ground, and sink through it.
+  Craft.Landed = 0;
   ClearPlaceUsed();
   GravityAccel = L.Gravity / 4.0f;
   WindAccel = L.Wind / 100.0f;
