@@ -399,3 +399,24 @@ TEST_F(Shop, RestartReturnsToTheShopOfTheVisitAndQuitFreesItsImages) {
   EXPECT_EQ(TradeMenu.MediumImage, 0u);
   EXPECT_EQ(TradeMenu.ScreenImages[9], 0u);
 }
+
+TEST_F(Shop, ZeroFilledOrDamagedCampaignLevelsFlyWithoutHarm) {
+  // A missing campaign file leaves fourteen zero-filled levels; a damaged one anything at all.
+  TLevel damaged;
+  auto* bytes = reinterpret_cast<unsigned char*>(&damaged);
+  for (std::size_t i = 0; i < sizeof damaged; ++i) bytes[i] = static_cast<unsigned char>(i * 97 + 13);
+  for (const TLevel& level : {TLevel{}, damaged}) {
+    CampaignLevels[3] = level;
+    NewGame(false);
+    LevelNumber = 3;
+    ApplyPurchases();
+    StartCampaignLevel(3);
+    InputKeyEvent(keyDown, true);
+    for (int tick = 0; tick < 600; ++tick) {
+      DispatchProcess();
+      if (tick % 4 == 0) DispatchRender();
+    }
+    InputKeyEvent(keyDown, false);
+    EXPECT_FALSE(ApplicationTerminated());
+  }
+}
