@@ -37,6 +37,7 @@ struct InputEvent {
 
 struct Run {
   fs::path root;
+  bool rootGiven = false;
   bool haveSeed = false;
   unsigned long long seed = 0;
   long long maxTicks = 1000;
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--root") {
       if (!value(v) || v.empty()) return Fail("--root needs a folder");
       g_run.root = fs::absolute(v, ec);
+      g_run.rootGiven = true;
       if (!fs::is_directory(g_run.root, ec)) return Fail("--root: no such folder: " + v);
     } else if (arg == "--seed") {
       long long s = 0;
@@ -260,7 +262,16 @@ int main(int argc, char** argv) {
     if (!g_run.trace) return Fail("cannot write trace file " + g_run.traceFile);
   }
 
-  SetProgramFolder(g_run.root);
+  // --root is a portable folder; without it the runner finds its data as the game does (beside
+  // it, or installed with the player's files in the home folder).
+  if (g_run.rootGiven) {
+    SetProgramFolder(g_run.root);
+  } else if (const std::string error = SetUpFolders(g_run.root); !error.empty()) {
+    std::fprintf(stderr, "kestor-headless: %s\n", error.c_str());
+    return 1;
+  } else {
+    g_run.root = ProgramFolder();
+  }
   SetTraceHook(TraceLine);
   SetFileWriteHook(TraceFileWrite);
   SetStartupSeed(g_run.haveSeed, g_run.seed);
