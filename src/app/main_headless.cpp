@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/gamepad.h"
 #include "platform/host_headless.h"
 #include "platform/input.h"
 #include "platform/pngio.h"
@@ -30,7 +31,7 @@ const char* kUsage =
     "                       [-- program switches]\n";
 
 struct InputEvent {
-  enum Kind { Key, Move, At, Button } kind;
+  enum Kind { Key, Move, At, Button, PadPress, PadAxisMove } kind;
   bool down;
   int a, b;
 };
@@ -53,6 +54,8 @@ struct Run {
 };
 Run g_run;
 HeadlessHost g_host;
+// The script's pad: one pad, plugged in from the start.
+Gamepad g_pad;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kestor-headless: %s\n%s", message.c_str(), kUsage);
@@ -121,6 +124,12 @@ std::string LoadInput(const std::string& file) {
     } else if (w[1] == "mouse" && (w[2] == "down" || w[2] == "up") && w.size() == 4 &&
                ParseInt(w[3], a) && a >= 0 && a <= 3) {
       e = {InputEvent::Button, w[2] == "down", static_cast<int>(a), 0};
+    } else if (PadButton button; w[1] == "pad" && (w[2] == "down" || w[2] == "up") &&
+               w.size() == 4 && PadButtonFromName(w[3], button)) {
+      e = {InputEvent::PadPress, w[2] == "down", static_cast<int>(button), 0};
+    } else if (PadAxis axis; w[1] == "pad" && w[2] == "axis" && w.size() == 5 &&
+               PadAxisFromName(w[3], axis) && ParseInt(w[4], b) && b >= -32768 && b <= 32767) {
+      e = {InputEvent::PadAxisMove, false, static_cast<int>(axis), static_cast<int>(b)};
     } else {
       return bad;
     }
@@ -169,6 +178,8 @@ bool BeforeTick() {
       case InputEvent::Move: InputMouseMove(e.a, e.b); break;
       case InputEvent::At: InputPointerAt(e.a, e.b); break;
       case InputEvent::Button: InputMouseButton(e.a, e.down); break;
+      case InputEvent::PadPress: g_pad.Button(static_cast<PadButton>(e.a), e.down); break;
+      case InputEvent::PadAxisMove: g_pad.Axis(static_cast<PadAxis>(e.a), e.b); break;
     }
   }
   return true;
