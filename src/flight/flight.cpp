@@ -277,8 +277,9 @@ void FlightTick() {
   // Controls only while flying or landed.
   if (FlightState == 1 || FlightState == 2) FlightControls();
 
-  // Escape pauses; the rest of the tick still runs.
-  if (KeyDown(keyEscape) && InputArmed) {
+  // Escape pauses; the rest of the tick still runs. A window without the focus pauses the same
+  // way, so the craft is not lost while the player is away.
+  if ((KeyDown(keyEscape) || !InputFocused()) && InputArmed) {
     TickCount = 0;
     MenuArmed = false;
     SetScreenMode(modePause);
