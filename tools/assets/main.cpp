@@ -16,7 +16,8 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kestor-assets --build DIR           write data.vtd, the fonts and the audio into DIR\n"
+               "usage: kestor-assets --build DIR           write data.vtd, the fonts, the audio, the icons\n"
+               "                                           and the example maps into DIR\n"
                "       kestor-assets --images DIR          write only data.vtd into DIR\n"
                "       kestor-assets --list FILE           list key, pattern width, height and count\n"
                "       kestor-assets --sheet FILE.png [--archive data.vtd] [--only PREFIX]\n"
@@ -52,6 +53,8 @@ int Build(const std::string& dir, bool imagesOnly) {
   if (!imagesOnly) {
     step("fonts", BuildFonts);
     step("audio", BuildAudio);
+    step("icons", BuildIcons);
+    step("example maps", BuildExampleMaps);
   }
   return ok ? 0 : 1;
 }
