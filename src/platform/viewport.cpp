@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -66,22 +67,30 @@ void WidenRowAny(const uint32_t* src, uint32_t* dst, int factor) {
 }
 
 // Each target pixel is the average of the canvas pixels whose centres it covers (at least one).
+// The rows a target row covers are summed once per canvas column, then the columns per pixel.
 template <bool Swap>
 void Shrink(const uint32_t* canvas, uint32_t* target, int pitchBytes, const Viewport& v) {
+  std::vector<int> x0(static_cast<std::size_t>(v.Width)), x1(x0.size());
+  for (int tx = 0; tx < v.Width; ++tx) {
+    x0[tx] = tx * Canvas::Width / v.Width;
+    x1[tx] = std::max(x0[tx] + 1, (tx + 1) * Canvas::Width / v.Width);
+  }
+  std::vector<uint32_t> columns(4 * Canvas::Width);
   for (int ty = 0; ty < v.Height; ++ty) {
     const int y0 = ty * Canvas::Height / v.Height;
     const int y1 = std::max(y0 + 1, (ty + 1) * Canvas::Height / v.Height);
+    std::fill(columns.begin(), columns.end(), 0u);
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < Canvas::Width; ++x) {
+        const uint32_t p = canvas[y * Canvas::Width + x];
+        for (int c = 0; c < 4; ++c) columns[4 * x + c] += (p >> (8 * c)) & 0xFFu;
+      }
     uint32_t* dst = Row(target, pitchBytes, v.Y + ty) + v.X;
     for (int tx = 0; tx < v.Width; ++tx) {
-      const int x0 = tx * Canvas::Width / v.Width;
-      const int x1 = std::max(x0 + 1, (tx + 1) * Canvas::Width / v.Width);
       uint32_t sum[4] = {0, 0, 0, 0};
-      for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
-          const uint32_t p = canvas[y * Canvas::Width + x];
-          for (int c = 0; c < 4; ++c) sum[c] += (p >> (8 * c)) & 0xFFu;
-        }
-      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1 - x0));
+      for (int x = x0[tx]; x < x1[tx]; ++x)
+        for (int c = 0; c < 4; ++c) sum[c] += columns[4 * x + c];
+      const uint32_t n = static_cast<uint32_t>((y1 - y0) * (x1[tx] - x0[tx]));
       uint32_t p = 0;
       for (int c = 0; c < 4; ++c) p |= ((sum[c] + n / 2) / n) << (8 * c);
       dst[tx] = Convert<Swap>(p);
