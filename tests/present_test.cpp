@@ -9,7 +9,7 @@
 
 namespace {
 uint32_t Pattern(int x, int y) { return 0xFF000000u | uint32_t(x * 7 + y * 131) * 2654435761u >> 8; }
-uint32_t SwapRedBlue(uint32_t p) { return (p & 0x0000FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
+uint32_t SwapRedBlue(uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
 }  // namespace
 
 TEST(ScalePicture, WholeFactorsRepeatEachPixelInsideBlackBorders) {
@@ -34,9 +34,9 @@ TEST(ScalePicture, WholeFactorsRepeatEachPixelInsideBlackBorders) {
     for (int y = 0; y < c.h; ++y) {
       for (int x = 0; x < c.w; ++x) {
         const bool inside = x >= v.X && x < v.X + v.Width && y >= v.Y && y < v.Y + v.Height;
-        uint32_t want = 0;  // black, padding byte 0
+        uint32_t want = 0xFF000000u;
         if (inside) {
-          want = Pattern((x - v.X) / f, (y - v.Y) / f) & 0x00FFFFFFu;
+          want = Pattern((x - v.X) / f, (y - v.Y) / f);
           if (c.swap) want = SwapRedBlue(want);
         }
         wrong += target[static_cast<std::size_t>(y) * pitch + x] != want;
@@ -66,10 +66,10 @@ TEST(ScalePicture, ASmallWindowShrinksTheWholePictureSmoothly) {
     ASSERT_LT(v.Width, Canvas::Width);
     auto at = [&](int x, int y) { return target[static_cast<std::size_t>(v.Y + y) * w + v.X + x]; };
     const int mid = v.Height / 2;
-    EXPECT_EQ(at(0, mid), 0x00FFFFFFu);
-    EXPECT_EQ(at(v.Width - 1, mid), 0u);
+    EXPECT_EQ(at(0, mid), 0xFFFFFFFFu);
+    EXPECT_EQ(at(v.Width - 1, mid), 0xFF000000u);
     int blends = 0;
-    for (int x = 0; x < v.Width; ++x) blends += at(x, mid) != 0x00FFFFFFu && at(x, mid) != 0u;
+    for (int x = 0; x < v.Width; ++x) blends += at(x, mid) != 0xFFFFFFFFu && at(x, mid) != 0xFF000000u;
     EXPECT_LE(blends, 1);
     // The outer rows keep some of their colour: red on top, blue at the bottom.
     EXPECT_GT(at(v.Width / 4, 0) & 0xFFu, at(v.Width / 4, 0) >> 16 & 0xFFu);

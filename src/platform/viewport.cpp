@@ -31,13 +31,12 @@ void WindowToCanvas(const Viewport& view, double x, double y, int& canvasX, int&
 }
 
 namespace {
-// The window's fourth byte is padding: left zero, as screen grabbers expect of it.
-constexpr uint32_t kBlack = 0;
+constexpr uint32_t kBlack = 0xFF000000u;
 
 template <bool Swap>
 inline uint32_t Convert(uint32_t p) {
-  if constexpr (Swap) return (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-  return p & 0x00FFFFFFu;
+  if constexpr (Swap) return (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  return p;
 }
 
 uint32_t* Row(uint32_t* target, int pitchBytes, int y) {

@@ -14,8 +14,7 @@ Viewport FitPicture(int windowWidth, int windowHeight);
 void WindowToCanvas(const Viewport& view, double x, double y, int& canvasX, int& canvasY);
 
 // Draws the 512 x 384 canvas (0xAABBGGRR pixels) into a 32-bit target of Width x Height pixels,
-// PitchBytes a row, at FitPicture's place, and paints the borders black; the target's fourth
-// byte is written as 0. A whole factor repeats
+// PitchBytes a row, at FitPicture's place, and paints the borders black. A whole factor repeats
 // each pixel (a plain copy that vectorises); a target smaller than the canvas averages the pixels
 // each target pixel covers, so the picture shrinks smoothly instead of losing rows. SwapRedBlue
 // for targets that keep red in the third byte (XRGB, the usual window surface).
