@@ -4,10 +4,14 @@
 # under Xvfb (resized, switched to full screen with Alt+Enter and back).
 #   scripts/check-package.sh PACKAGE.deb [SHOTS_FOLDER]
 # With SHOTS_FOLDER it also saves the window at three sizes, full screen, and a flight paused by
-# the window losing the focus, as PNG.
+# the window losing the focus, as PNG (with ImageMagick's import, which the tests do not need).
 set -euo pipefail
 DEB=$(realpath "$1")
 SHOTS=${2:+$(realpath -m "$2")}
+if [ -n "$SHOTS" ] && ! command -v import >/dev/null; then
+  echo "check-package: screenshots need ImageMagick's import (apt-get install imagemagick)" >&2
+  exit 1
+fi
 WORK=$(mktemp -d)
 XPID=
 GPID=
@@ -74,7 +78,7 @@ rm -rf "$PLAYER"
 GPID=$!
 WIN=$(timeout 20 xdotool search --sync --pid "$GPID" | head -n 1) || fail "no window"
 size() { xwininfo -id "$WIN" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
-shot() { [ -z "$SHOTS" ] || xwd -silent -id "$WIN" | xwdtopnm 2>/dev/null | pnmtopng >"$SHOTS/$1.png"; }
+shot() { [ -z "$SHOTS" ] || import -window "$WIN" "$SHOTS/$1.png"; }
 # The game samples its keys each tick: a key is held long enough for a tick to see it.
 press() { xdotool keydown --window "$WIN" "$1"; sleep 0.1; xdotool keyup --window "$WIN" "$1"; sleep "$2"; }
 [ -n "$SHOTS" ] && mkdir -p "$SHOTS"
