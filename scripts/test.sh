@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: a Release build with the data files, then the unit tests
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, once more built with clang, and the
-# fuzz targets over their seeds.
+# Builds everything and runs every test: a Release build with the data files, the desktop files
+# and the Debian package checked as a player would meet them, then the unit tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, once more built with clang, and the fuzz
+# targets over their seeds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -14,6 +15,15 @@ cmake -S "$ROOT" -B "$ROOT/build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$ROOT/build" -j"$JOBS"
 echo "== Tests (Release)"
 (cd "$ROOT/build" && ctest --output-on-failure)
+
+echo "== Desktop entry, AppStream data, Debian package"
+desktop-file-validate "$ROOT"/packaging/*.desktop
+appstreamcli validate --no-net "$ROOT"/build/packaging/*.metainfo.xml
+rm -rf "$ROOT/build/package"
+(cd "$ROOT/build" && cpack -G DEB)
+DEB=$(ls "$ROOT"/build/package/kestor-tomavind_*.deb)
+lintian --fail-on error --display-level '>=warning' "$DEB"
+scripts/check-package.sh "$DEB"
 
 echo "== Sanitizer build (ASan + UBSan)"
 cmake -S "$ROOT" -B "$ROOT/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKT_SANITIZE=ON \

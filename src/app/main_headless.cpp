@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/gamepad.h"
 #include "platform/host_headless.h"
 #include "platform/input.h"
 #include "platform/pngio.h"
@@ -31,13 +32,14 @@ const char* kUsage =
     "                       [-- program switches]\n";
 
 struct InputEvent {
-  enum Kind { Key, Move, At, Button } kind;
+  enum Kind { Key, Move, At, Button, PadPress, PadAxisMove } kind;
   bool down;
   int a, b;
 };
 
 struct Run {
   fs::path root;
+  bool rootGiven = false;
   bool haveSeed = false;
   unsigned long long seed = 0;
   long long maxTicks = 1000;
@@ -53,6 +55,8 @@ struct Run {
 };
 Run g_run;
 HeadlessHost g_host;
+// The script's pad: one pad, plugged in from the start.
+Gamepad g_pad;
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "kestor-headless: %s\n%s", message.c_str(), kUsage);
@@ -121,6 +125,12 @@ std::string LoadInput(const std::string& file) {
     } else if (w[1] == "mouse" && (w[2] == "down" || w[2] == "up") && w.size() == 4 &&
                ParseInt(w[3], a) && a >= 0 && a <= 3) {
       e = {InputEvent::Button, w[2] == "down", static_cast<int>(a), 0};
+    } else if (PadButton button; w[1] == "pad" && (w[2] == "down" || w[2] == "up") &&
+               w.size() == 4 && PadButtonFromName(w[3], button)) {
+      e = {InputEvent::PadPress, w[2] == "down", static_cast<int>(button), 0};
+    } else if (PadAxis axis; w[1] == "pad" && w[2] == "axis" && w.size() == 5 &&
+               PadAxisFromName(w[3], axis) && ParseInt(w[4], b) && b >= -32768 && b <= 32767) {
+      e = {InputEvent::PadAxisMove, false, static_cast<int>(axis), static_cast<int>(b)};
     } else {
       return bad;
     }
@@ -169,6 +179,8 @@ bool BeforeTick() {
       case InputEvent::Move: InputMouseMove(e.a, e.b); break;
       case InputEvent::At: InputPointerAt(e.a, e.b); break;
       case InputEvent::Button: InputMouseButton(e.a, e.down); break;
+      case InputEvent::PadPress: g_pad.Button(static_cast<PadButton>(e.a), e.down); break;
+      case InputEvent::PadAxisMove: g_pad.Axis(static_cast<PadAxis>(e.a), e.b); break;
     }
   }
   return true;
@@ -217,6 +229,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--root") {
       if (!value(v) || v.empty()) return Fail("--root needs a folder");
       g_run.root = fs::absolute(v, ec);
+      g_run.rootGiven = true;
       if (!fs::is_directory(g_run.root, ec)) return Fail("--root: no such folder: " + v);
     } else if (arg == "--seed") {
       long long s = 0;
@@ -261,7 +274,16 @@ int main(int argc, char** argv) {
     if (!g_run.trace) return Fail("cannot write trace file " + g_run.traceFile);
   }
 
-  SetProgramFolder(g_run.root);
+  // --root is a portable folder; without it the runner finds its data as the game does (beside
+  // it, or installed with the player's files in the home folder).
+  if (g_run.rootGiven) {
+    SetProgramFolder(g_run.root);
+  } else if (const std::string error = SetUpFolders(g_run.root); !error.empty()) {
+    std::fprintf(stderr, "kestor-headless: %s\n", error.c_str());
+    return 1;
+  } else {
+    g_run.root = ProgramFolder();
+  }
   SetTraceHook(TraceLine);
   SetFileWriteHook(TraceFileWrite);
   SetStartupSeed(g_run.haveSeed, g_run.seed);

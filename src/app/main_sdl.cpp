@@ -12,18 +12,68 @@
 #include "shell/frameloop.h"
 #include "shell/shell.h"
 
-int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  // Data and files live beside the executable.
-  if (char* base = SDL_GetBasePath()) {
-    SetProgramFolder(std::filesystem::path(base));
-    SDL_free(base);
+namespace {
+const char* kHelp =
+    "usage: kestor [-fullscreen | -windowed] [-framecounter]\n"
+    "       kestor --help | --version\n"
+    "\n"
+    "Kestor Tomavind: steer a small landing craft down onto the landing places of the planets\n"
+    "and moons of the solar system.\n"
+    "\n"
+    "  -fullscreen    start in full screen (letterboxed)\n"
+    "  -windowed      start in a window (the default; the later of the two wins)\n"
+    "  -framecounter  show the frames per second in flight\n"
+    "\n"
+    "Alt+Enter or F11 switches between window and full screen at any time.\n"
+    "An installed game keeps options, scores, maps and saves in\n"
+    "$XDG_DATA_HOME/kestor-tomavind (~/.local/share/kestor-tomavind); a copy whose data files\n"
+    "sit beside the executable keeps them in that folder.\n";
+
+// -windowed undoes an earlier -fullscreen, so a launcher's default can be overridden.
+std::vector<std::string> WithoutOverriddenFullscreen(const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (const std::string& a : args) {
+    if (HasSwitch({a}, "windowed")) {
+      std::erase_if(out, [](const std::string& s) { return HasSwitch({s}, "fullscreen"); });
+      continue;
+    }
+    out.push_back(a);
   }
+  return out;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> given(argv + 1, argv + argc);
+  for (const std::string& a : given) {
+    if (a == "--help") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("kestor (Kestor Tomavind) %s\n", KT_VERSION);
+      return 0;
+    }
+  }
+  const std::vector<std::string> args = WithoutOverriddenFullscreen(given);
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "kestor: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
   SdlHost host;
+  // Data beside the executable (portable), or installed under ../share with the player's files
+  // in the home folder.
+  std::filesystem::path exeFolder = ".";
+  if (char* base = SDL_GetBasePath()) {
+    exeFolder = base;
+    SDL_free(base);
+  }
+  const std::string folderError = SetUpFolders(exeFolder);
+  if (!folderError.empty()) {
+    host.ShowError("Error", folderError);
+    SDL_Quit();
+    return 1;
+  }
   // Exit status 0 only when the player ended the game; a start-up or a run stopped by an error
   // ends with 1 (the error has been shown by then).
   if (!FormCreate(host, args)) {
@@ -35,7 +85,7 @@ int main(int argc, char** argv) {
   while (!ApplicationTerminated()) {
     if (!host.PumpEvents()) break;
     ProgramPass(host.Now());
-    if (!host.HasVSync()) SDL_Delay(1);
+    host.WaitForNextFrame();
   }
   const bool failed = ApplicationFailed();
   FormDestroy();

@@ -42,7 +42,7 @@ void SetDefaultOptions() {
   Options.MenuFormat = 21;
 }
 
-std::string AudioPath(const char* name) { return (ProgramFolder() / "audio" / name).string(); }
+std::string AudioPath(const char* name) { return (DataFolder() / "audio" / name).string(); }
 
 SoundHandle LoadSampleOrReport(const char* name, uint32_t flags) {
   const SoundHandle h = SampleLoad(AudioPath(name), flags);
@@ -81,9 +81,9 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   SndCooler = LoadSampleOrReport("cooler.mp3", sndRestart);
 
   // Fonts: a font that cannot be loaded simply draws nothing.
-  LoadFont(MenuFont, InProgramFolder("menu2.Fnt").string(), fmtARGB1555);
-  LoadFont(RoinkFont, InProgramFolder("menu.Fnt").string(), fmtARGB1555);
-  LoadFont(StandardFont, InProgramFolder("standard.Fnt").string(), fmtARGB1555);
+  LoadFont(MenuFont, InDataFolder("menu2.Fnt").string(), fmtARGB1555);
+  LoadFont(RoinkFont, InDataFolder("menu.Fnt").string(), fmtARGB1555);
+  LoadFont(StandardFont, InDataFolder("standard.Fnt").string(), fmtARGB1555);
 
   // The first images.
   if (LoadImage(CursorImage, "cursor", fmtARGB4444) != 0) {
@@ -153,7 +153,7 @@ bool FormCreate(Host& host, const std::vector<std::string>& args) {
   else
     RandomSeedFromClock();
   SetDefaultOptions();
-  SetImageArchive(InProgramFolder("data.vtd").string());
+  SetImageArchive(InDataFolder("data.vtd").string());
   try {
     // The file, or the defaults written into a new one.
     if (!ReadOptionsFile()) WriteOptionsFile();

@@ -265,8 +265,9 @@ void FlightTick() {
   // Controls only while flying or landed.
   if (FlightState == flightFlying || FlightState == flightLanded) FlightControls();
 
-  // Escape pauses; the rest of the tick still runs.
-  if (KeyDown(keyEscape) && InputArmed) SwitchScreen(modePause);
+  // Escape pauses; the rest of the tick still runs. A window without the focus pauses the same
+  // way, so the craft is not lost while the player is away.
+  if ((KeyDown(keyEscape) || !InputFocused()) && InputArmed) SwitchScreen(modePause);
 
   // Mission complete: silence, then any key concludes the level.
   if (FlightState == flightComplete) {

@@ -73,7 +73,7 @@ void LoadMapFile(const std::string& fileName, TLevel& level) {
 }
 
 void ReadCampaignLevel(int index, TLevel& level) {
-  const auto path = ProgramFolder() / "campaign.cpm";
+  const auto path = DataFolder() / "campaign.cpm";
   if (!FileExists(path)) return;
   TLevel temp;
   ReadRecord(path, sizeof(TLevel), static_cast<std::size_t>(index & 0xFF), &temp);

@@ -86,7 +86,7 @@ void InitDefaultLevel();
 // Reads record 0 of a map file into Level; a missing file gives a copy of CurrentLevel.
 // Throws IOError when the file is unreadable or shorter than one record (Level unchanged).
 void LoadMapFile(const std::string& fileName, TLevel& level);
-// Reads campaign record Index (mod 256) from "campaign.cpm" in the program's folder; a missing
+// Reads campaign record Index (mod 256) from "campaign.cpm" in the data folder; a missing
 // file leaves Level untouched. Throws IOError like LoadMapFile.
 void ReadCampaignLevel(int index, TLevel& level);
 // Writes Level as the one record of a map file. Throws IOError on failure.

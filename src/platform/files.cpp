@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -16,6 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 fs::path g_folder = ".";
+fs::path g_dataFolder = ".";
 void (*g_writeHook)(const fs::path&) = nullptr;
 
 std::string SystemReason(int err) { return std::system_category().message(err); }
@@ -42,8 +44,82 @@ std::string IOErrorText(const std::string& name, const std::string& reason) {
 }
 
 const fs::path& ProgramFolder() { return g_folder; }
-void SetProgramFolder(const fs::path& folder) { g_folder = folder; }
+void SetProgramFolder(const fs::path& folder) { g_folder = g_dataFolder = folder; }
 fs::path InProgramFolder(const std::string& relative) { return g_folder / fs::path(relative); }
+const fs::path& DataFolder() { return g_dataFolder; }
+void SetDataFolder(const fs::path& folder) { g_dataFolder = folder; }
+fs::path InDataFolder(const std::string& relative) { return g_dataFolder / fs::path(relative); }
+
+FolderLayout LocateFolders(const fs::path& exeFolderIn, const char* xdgDataHome, const char* home) {
+  fs::path exeFolder = exeFolderIn.lexically_normal();
+  if (!exeFolder.has_filename() && exeFolder.has_parent_path()) exeFolder = exeFolder.parent_path();
+  FolderLayout layout;
+  layout.data = layout.player = exeFolder;
+  const fs::path installedData = exeFolder.parent_path() / "share" / "kestor-tomavind";
+  if (FileExists(exeFolder / "data.vtd") || !FileExists(installedData / "data.vtd")) return layout;
+  layout.installed = true;
+  layout.data = installedData;
+  // Relative values are to be ignored: they would move with the working folder.
+  fs::path base;
+  if (xdgDataHome && fs::path(xdgDataHome).is_absolute()) {
+    base = xdgDataHome;
+  } else if (home && fs::path(home).is_absolute()) {
+    base = fs::path(home) / ".local" / "share";
+  } else {
+    layout.error =
+        "Cannot find a folder for your options, scores, maps and saves: neither XDG_DATA_HOME nor "
+        "HOME names one";
+    return layout;
+  }
+  layout.player = base / "kestor-tomavind";
+  return layout;
+}
+
+namespace {
+void MakeWritableFolder(const fs::path& folder) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) throw IOError("Cannot make the folder \"" + folder.string() + "\": " + ec.message());
+  if (!fs::is_directory(folder, ec))
+    throw IOError("Cannot use \"" + folder.string() + "\": it is not a folder");
+  if (::access(folder.c_str(), W_OK | X_OK) != 0)
+    throw IOError("Cannot write into the folder \"" + folder.string() + "\": " +
+                  SystemReason(errno));
+}
+
+// Map files are one 2680-byte record; anything far larger is not one of ours.
+constexpr long kMaxExampleBytes = 1L << 20;
+
+void CopyExampleMap(const fs::path& from, const fs::path& to) {
+  std::string reason;
+  std::FILE* f = OpenRegularFile(from, reason);
+  if (!f) throw IOError(IOErrorText(from.filename().string(), reason));
+  std::vector<unsigned char> bytes(kMaxExampleBytes + 1);
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError || got > static_cast<std::size_t>(kMaxExampleBytes))
+    throw IOError(IOErrorText(from.filename().string(), "not a map file"));
+  WriteFileSafely(to, bytes.data(), got);
+  if (g_writeHook) g_writeHook(to);
+}
+}  // namespace
+
+void PreparePlayerFolder(const FolderLayout& layout) {
+  std::error_code ec;
+  const fs::path maps = layout.player / "maps";
+  const bool firstStart = !fs::exists(fs::symlink_status(maps, ec));
+  MakeWritableFolder(layout.player);
+  MakeWritableFolder(maps);
+  MakeWritableFolder(layout.player / "save");
+  if (!firstStart || layout.data == layout.player) return;
+  std::vector<std::string> names;
+  ListFolder(layout.data / "maps", ".kmf", names);
+  for (const std::string& name : names)
+    if (fs::is_regular_file(layout.data / "maps" / name, ec) &&
+        !fs::exists(fs::symlink_status(maps / name, ec)))
+      CopyExampleMap(layout.data / "maps" / name, maps / name);
+}
 
 bool FileExists(const fs::path& path) {
   std::error_code ec;
@@ -89,6 +165,22 @@ void WriteRecords(const fs::path& path, std::size_t recordSize, const void* reco
 }
 
 void SetFileWriteHook(void (*hook)(const fs::path&)) { g_writeHook = hook; }
+
+std::string SetUpFolders(const fs::path& exeFolder) {
+  const FolderLayout layout =
+      LocateFolders(exeFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!layout.error.empty()) return layout.error;
+  SetProgramFolder(layout.player);
+  SetDataFolder(layout.data);
+  if (!layout.installed) return "";
+  try {
+    PreparePlayerFolder(layout);
+  } catch (const IOError& e) {
+    return std::string("Cannot keep your options, scores, maps and saves in ") +
+           layout.player.string() + ".\n" + e.what();
+  }
+  return "";
+}
 
 namespace {
 // Letter case folded the plain way, without the locale's lookups (names are compared often).

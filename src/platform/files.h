@@ -8,11 +8,42 @@
 #include "platform/ioerror.h"
 #include "platform/safewrite.h"
 
-// Folder of the executable (or the headless runner's --root): data is read from and written to it.
+// Two folders: the data folder holds what the game only reads (data.vtd, the fonts, audio/,
+// campaign.cpm); the program's folder holds what the player's games write (options.sav,
+// scores.dat, maps/, save/). A portable copy (the build folder, the headless runner's --root)
+// keeps both in one folder; an installed game reads its data from the installed share folder and
+// keeps the player's files in the home folder (LocateFolders).
 const std::filesystem::path& ProgramFolder();
+// Portable layout: data and the player's files both in Folder.
 void SetProgramFolder(const std::filesystem::path& folder);
 // Path of a name relative to the program's folder ("maps/x.kmf" style, '/' separators).
 std::filesystem::path InProgramFolder(const std::string& relative);
+const std::filesystem::path& DataFolder();
+void SetDataFolder(const std::filesystem::path& folder);
+std::filesystem::path InDataFolder(const std::string& relative);
+
+struct FolderLayout {
+  std::filesystem::path data, player;
+  bool installed = false;
+  std::string error;  // why no layout could be found (installed with no home folder); else ""
+};
+// Where an executable in ExeFolder finds its data and keeps the player's files:
+// - portable when data.vtd sits beside it: both are ExeFolder;
+// - installed when ExeFolder/../share/kestor-tomavind holds data.vtd (a relocatable install):
+//   the player's files go to XdgDataHome/kestor-tomavind, or HOME/.local/share/kestor-tomavind
+//   when XdgDataHome is unset, empty or relative;
+// - otherwise portable, and start-up reports the missing data as usual.
+// Either environment value may be null.
+FolderLayout LocateFolders(const std::filesystem::path& exeFolder, const char* xdgDataHome,
+                           const char* home);
+// Makes the player's folder with its maps/ and save/ folders and checks that it can be written.
+// On the first start (no maps/ folder yet) the example maps of the data folder's maps/ are
+// copied into it. Throws IOError naming the folder and the reason.
+void PreparePlayerFolder(const FolderLayout& layout);
+// LocateFolders for ExeFolder with this process's XDG_DATA_HOME and HOME, then makes the result
+// current and prepares an installed game's player folder. Returns "" or the message to show the
+// player before the program ends: it never falls back to writing somewhere else.
+std::string SetUpFolders(const std::filesystem::path& exeFolder);
 
 // An entry of that name exists (links followed). Whether it can be read is up to the reader:
 // a folder or a pipe "exists" and then fails to read with an I/O error.

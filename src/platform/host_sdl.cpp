@@ -1,12 +1,14 @@
-// SDL host.
+// SDL host: window or full screen, presenting, keyboard, mouse and pads, audio, message boxes.
 #include "platform/host_sdl.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "platform/canvas.h"
 #include "platform/input.h"
+#include "platform/safewrite.h"
 #include "platform/sound.h"
 #include "platform/viewport.h"
 
@@ -152,6 +154,73 @@ int ScanCodeFromSdl(int sc) {
   }
 }
 
+namespace {
+// The pad controls by SDL's numbering; anything else a pad reports is not used.
+int PadButtonFromSdl(int b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(PadButton::A);
+    case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(PadButton::B);
+    case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(PadButton::X);
+    case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(PadButton::Y);
+    case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(PadButton::Back);
+    case SDL_CONTROLLER_BUTTON_GUIDE: return static_cast<int>(PadButton::Guide);
+    case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(PadButton::Start);
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return static_cast<int>(PadButton::LeftStick);
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return static_cast<int>(PadButton::RightStick);
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(PadButton::LeftShoulder);
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(PadButton::RightShoulder);
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(PadButton::DpadUp);
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(PadButton::DpadDown);
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(PadButton::DpadLeft);
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(PadButton::DpadRight);
+    default: return -1;
+  }
+}
+
+int PadAxisFromSdl(int a) {
+  switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return static_cast<int>(PadAxis::LeftX);
+    case SDL_CONTROLLER_AXIS_LEFTY: return static_cast<int>(PadAxis::LeftY);
+    case SDL_CONTROLLER_AXIS_RIGHTX: return static_cast<int>(PadAxis::RightX);
+    case SDL_CONTROLLER_AXIS_RIGHTY: return static_cast<int>(PadAxis::RightY);
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return static_cast<int>(PadAxis::LeftTrigger);
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return static_cast<int>(PadAxis::RightTrigger);
+    default: return -1;
+  }
+}
+
+// An OpenGL renderer drawn by the CPU (no GPU, as under Xvfb or in many virtual machines).
+bool SoftwareRasterizer(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (SDL_strcmp(info.name, "software") == 0) return true;
+  if (SDL_strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kGlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+  if (!name) return false;
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (SDL_strstr(name, soft)) return true;
+  return false;
+}
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double WallSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// About half an hour at 60 frames a second; a diagnostic, not a recorder.
+constexpr std::size_t kMaxLoggedFrames = 100000;
+}  // namespace
+
 int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
   const char* noDisplay =
       "Cannot open the display: no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)";
@@ -173,23 +242,40 @@ int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
     errorText = noDisplay;
     return 1;
   }
+  if (const char* log = SDL_getenv("KESTOR_FRAME_LOG")) frameLogPath_ = log;
   fullscreen_ = fullscreen;
   // The largest integer multiple of 512 x 384 that leaves room for the desktop's panels.
-  scale_ = 1;
+  int scale = 1;
   SDL_Rect usable;
-  if (!fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    while (512 * (scale_ + 1) <= usable.w - 32 && 384 * (scale_ + 1) <= usable.h - 64) ++scale_;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (512 * (scale + 1) <= usable.w - 32 && 384 * (scale + 1) <= usable.h - 64) ++scale;
   }
-  Uint32 flags = fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.refresh_rate >= 30)
+    framePeriod_ = 1.0 / mode.refresh_rate;
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   window_ = SDL_CreateWindow("Kestor Tomavind", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             512 * scale_, 384 * scale_, flags);
+                             512 * scale, 384 * scale, flags);
   if (!window_) {
     errorText = std::string("Cannot create the game window: ") + SDL_GetError();
     return 2;
   }
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetWindowMinimumSize(window_, 128, 96);
+  // KESTOR_PRESENT=surface or renderer overrides the choice (for measuring one against the other).
+  const char* present = SDL_getenv("KESTOR_PRESENT");
+  const bool forceSurface = present && SDL_strcmp(present, "surface") == 0;
+  const bool forceRenderer = present && SDL_strcmp(present, "renderer") == 0;
+  if (!forceSurface) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_ || (!forceRenderer && SoftwareRasterizer(renderer_))) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (UseWindowSurface()) return 0;
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!renderer_) {
     errorText = std::string("Cannot create a renderer: ") + SDL_GetError();
     return 3;
@@ -205,42 +291,122 @@ int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
   return 0;
 }
 
+bool SdlHost::UseWindowSurface() {
+  // The X11 shared-memory image, not a texture drawn by a renderer again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return false;
+  switch (s->format->format) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888: swapRedBlue_ = true; break;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888: swapRedBlue_ = false; break;
+    default: return false;
+  }
+  surface_ = true;
+  vsync_ = false;
+  return true;
+}
+
 void SdlHost::CloseDisplay() {
+  WriteFrameLog();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   texture_ = nullptr;
   renderer_ = nullptr;
   window_ = nullptr;
+  surface_ = false;
 }
 
 void SdlHost::Present(const Canvas& canvas) {
-  if (!renderer_) return;
-  SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::Width * 4);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  // Letterboxed, crisp whole-factor scaling where it fits (the same rectangle the pointer is
-  // mapped through).
-  int w = 512, h = 384;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  const Viewport v = FitPicture(w, h);
-  const SDL_Rect dst{v.X, v.Y, v.Width, v.Height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-  SDL_RenderPresent(renderer_);
+  if (surface_) {
+    // The surface is made anew after a resize or a switch to full screen.
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (s && SDL_LockSurface(s) == 0) {
+      ScalePicture(canvas.Pixels(), static_cast<uint32_t*>(s->pixels), s->w, s->h, s->pitch,
+                   swapRedBlue_);
+      SDL_UnlockSurface(s);
+      SDL_UpdateWindowSurface(window_);
+    }
+  } else if (renderer_) {
+    SDL_UpdateTexture(texture_, nullptr, canvas.Pixels(), Canvas::Width * 4);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    // Letterboxed, crisp whole-factor scaling where it fits (the same rectangle the pointer is
+    // mapped through).
+    int w = 512, h = 384;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Viewport v = FitPicture(w, h);
+    const SDL_Rect dst{v.X, v.Y, v.Width, v.Height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  } else {
+    return;
+  }
+  if (!frameLogPath_.empty() && frameLog_.size() < kMaxLoggedFrames)
+    frameLog_.emplace_back(WallSeconds(), CpuSeconds());
+}
+
+void SdlHost::WriteFrameLog() {
+  if (frameLogPath_.empty()) return;
+  std::string text = "# frame, wall clock (s), process CPU time (s), presented by " +
+                     std::string(surface_ ? "window surface" : "renderer") + "\n";
+  char line[96];
+  for (std::size_t i = 0; i < frameLog_.size(); ++i) {
+    std::snprintf(line, sizeof line, "%zu %.6f %.6f\n", i + 1, frameLog_[i].first,
+                  frameLog_[i].second);
+    text += line;
+  }
+  try {
+    WriteFileSafely(frameLogPath_, text.data(), text.size());
+  } catch (const IOError& e) {
+    std::fprintf(stderr, "kestor: %s\n", e.what());
+  }
+  frameLogPath_.clear();
+}
+
+void SdlHost::WaitForNextFrame() {
+  if (vsync_) return;
+  const double now = Now();
+  // Fallen behind by more than a frame (a slow pass, a suspended process): start afresh.
+  if (now - nextFrame_ > framePeriod_) nextFrame_ = now;
+  nextFrame_ += framePeriod_;
+  const double wait = nextFrame_ - now;
+  if (wait > 0.0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+}
+
+void SdlHost::SetFullscreen(bool on) {
+  if (!window_ || SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    return;
+  fullscreen_ = on;
+  ApplyMouseMode();
+}
+
+void SdlHost::ApplyMouseMode() {
+  // Full screen holds the pointer and moves the game's cursor by its motion; a window lets the
+  // system pointer roam and puts the game's cursor under it.
+  SDL_SetRelativeMouseMode(fullscreen_ ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
 }
 
 bool SdlHost::OpenInput() {
   if (!window_) return false;
-  if (fullscreen_) {
-    SDL_SetRelativeMouseMode(SDL_TRUE);
-  } else {
-    SDL_ShowCursor(SDL_DISABLE);  // the game draws its own cursor
-  }
+  ApplyMouseMode();
+  // Pads are welcome, not needed: without the subsystem the game plays by keyboard and mouse.
+  // Pads already plugged in arrive as "added" events like those plugged in later.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   InputReset();
   return true;
 }
 
 void SdlHost::CloseInput() {
+  for (auto& [id, pad] : pads_) {
+    pad.state.ReleaseAll();
+    SDL_GameControllerClose(pad.controller);
+  }
+  pads_.clear();
+  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_SetRelativeMouseMode(SDL_FALSE);
   SDL_ShowCursor(SDL_ENABLE);
 }
@@ -252,12 +418,20 @@ bool SdlHost::PumpEvents() {
     switch (e.type) {
       case SDL_QUIT: open = false; break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (int code = ScanCodeFromSdl(e.key.keysym.scancode)) InputKeyEvent(code, e.type == SDL_KEYDOWN);
+      case SDL_KEYUP: {
+        const SDL_Scancode sc = e.key.keysym.scancode;
+        // Alt+Enter and F11 belong to the window: the game never sees them (a menu does not take
+        // the Enter of Alt+Enter).
+        const bool enter = sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER;
+        if (sc == SDL_SCANCODE_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))) {
+          if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!fullscreen_);
+          break;
+        }
+        if (int code = ScanCodeFromSdl(sc)) InputKeyEvent(code, e.type == SDL_KEYDOWN);
         break;
+      }
       case SDL_MOUSEMOTION: {
         if (fullscreen_) {
-          // Full screen holds the pointer (relative mode): its moves drive the game's cursor.
           InputMouseMove(e.motion.xrel, e.motion.yrel);
         } else if (window_) {
           // In a window the game's cursor sits where the system pointer is, at any window size.
@@ -281,8 +455,40 @@ bool SdlHost::PumpEvents() {
         if (b >= 0) InputMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
+          const int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+          if (!pads_.emplace(id, Pad{c, Gamepad{}}).second) SDL_GameControllerClose(c);
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+          it->second.state.ReleaseAll();
+          SDL_GameControllerClose(it->second.controller);
+          pads_.erase(it);
+        }
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (auto it = pads_.find(e.cbutton.which); it != pads_.end()) {
+          if (const int b = PadButtonFromSdl(e.cbutton.button); b >= 0)
+            it->second.state.Button(static_cast<PadButton>(b), e.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (auto it = pads_.find(e.caxis.which); it != pads_.end()) {
+          if (const int a = PadAxisFromSdl(e.caxis.axis); a >= 0)
+            it->second.state.Axis(static_cast<PadAxis>(a), e.caxis.value);
+        }
+        break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InputReleaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          for (auto& [id, pad] : pads_) pad.state.ReleaseAll();
+          InputReleaseAll();
+          InputSetFocus(false);
+        } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          InputSetFocus(true);
+        }
         break;
     }
   }

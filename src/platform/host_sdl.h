@@ -1,11 +1,15 @@
-// SDL host: the real window (or letterboxed full screen), keyboard and mouse, audio output, message boxes.
+// SDL host: the real window (resizable, or letterboxed full screen), keyboard, mouse and gamepads, audio output, message boxes.
 #pragma once
+#include <map>
 #include <string>
+#include <vector>
+#include "platform/gamepad.h"
 #include "platform/host.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct _SDL_GameController;
 
 class SdlHost : public Host {
  public:
@@ -19,17 +23,36 @@ class SdlHost : public Host {
   void CloseAudio() override;
   void ShowError(const std::string& caption, const std::string& text) override;
   double Now() override;
-  // The renderer waits for the display's refresh; without it the loop sleeps a little.
-  bool HasVSync() const { return vsync_; }
+  // Between two passes of the main loop: a renderer that waits for the display's refresh has
+  // paced the loop already; otherwise this sleeps until the next frame at the display's rate.
+  void WaitForNextFrame();
 
  private:
+  void SetFullscreen(bool on);
+  void ApplyMouseMode();
+  bool UseWindowSurface();
+  void WriteFrameLog();
+
   SDL_Window* window_ = nullptr;
+  // A GPU presents through the renderer; without one (a software rasteriser) the picture is
+  // scaled into the window's own surface, which costs a fraction of the CPU.
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool surface_ = false;
+  bool swapRedBlue_ = false;
   unsigned audioDevice_ = 0;
   bool fullscreen_ = false;
   bool vsync_ = false;
-  int scale_ = 1;
+  double framePeriod_ = 1.0 / 60.0;
+  double nextFrame_ = 0.0;
+  struct Pad {
+    _SDL_GameController* controller;
+    Gamepad state;
+  };
+  std::map<int, Pad> pads_;  // by joystick instance id
+  // KESTOR_FRAME_LOG: when each frame was presented (wall clock) and the CPU time used by then.
+  std::string frameLogPath_;
+  std::vector<std::pair<double, double>> frameLog_;
 };
 
 // Maps an SDL scancode to the game's scan code numbering (0 when the key has none).

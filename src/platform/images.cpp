@@ -210,7 +210,7 @@ int Fail(int reason, std::string text) {
 
 std::string CurrentArchivePath() {
   if (!ArchivePath.empty()) return ArchivePath;
-  return InProgramFolder("data.vtd").string();
+  return InDataFolder("data.vtd").string();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 namespace {
 struct InputState {
   bool pendingKeys[256];
+  // Number of pad controls holding each key.
+  int padHolds[256];
   bool keys[256];
   // Held when a screen appeared: reads as up until the host reports its release.
   bool latchedKeys[256];
@@ -20,8 +22,11 @@ struct InputState {
   int pointerX, pointerY;
   const int32_t* cursorX;
   const int32_t* cursorY;
+  bool unfocused;
 };
 InputState g_in;
+
+bool HeldByHost(int k) { return g_in.pendingKeys[k] || g_in.padHolds[k] > 0; }
 }  // namespace
 
 void InputReset() {
@@ -37,7 +42,7 @@ void InputReset() {
 }
 
 void UpdateInput() {
-  std::memcpy(g_in.keys, g_in.pendingKeys, sizeof g_in.keys);
+  for (int k = 0; k < 256; ++k) g_in.keys[k] = HeldByHost(k);
   if (g_in.pointerMoved && g_in.cursorX && g_in.cursorY) {
     // The move that carries the game's cursor onto the pointer, so the two coincide at any
     // window size and however the cursor was placed by a screen.
@@ -73,7 +78,7 @@ void InputLatchHeld() {
   // What the host reports down now stays latched until its release; the rest of this tick's
   // sample reads as released.
   for (int k = 0; k < 256; ++k) {
-    if (g_in.pendingKeys[k]) g_in.latchedKeys[k] = true;
+    if (HeldByHost(k)) g_in.latchedKeys[k] = true;
     g_in.keys[k] = false;
   }
   for (int b = 0; b < 4; ++b) {
@@ -85,8 +90,18 @@ void InputLatchHeld() {
 void InputKeyEvent(int scanCode, bool down) {
   if (scanCode <= 0 || scanCode >= 256) return;
   g_in.pendingKeys[scanCode] = down;
-  if (!down) g_in.latchedKeys[scanCode] = false;
+  if (!HeldByHost(scanCode)) g_in.latchedKeys[scanCode] = false;
 }
+
+void InputPadKey(int scanCode, bool down) {
+  if (scanCode <= 0 || scanCode >= 256) return;
+  int& holds = g_in.padHolds[scanCode];
+  holds = down ? holds + 1 : (holds > 0 ? holds - 1 : 0);
+  if (!HeldByHost(scanCode)) g_in.latchedKeys[scanCode] = false;
+}
+
+void InputSetFocus(bool focused) { g_in.unfocused = !focused; }
+bool InputFocused() { return !g_in.unfocused; }
 
 void InputMouseMove(int dx, int dy) {
   g_in.pendingDx += dx;
@@ -112,5 +127,6 @@ void InputMouseButton(int button, bool down) {
 
 void InputReleaseAll() {
   std::memset(g_in.pendingKeys, 0, sizeof g_in.pendingKeys);
-  std::memset(g_in.latchedKeys, 0, sizeof g_in.latchedKeys);
+  for (int k = 0; k < 256; ++k)
+    if (g_in.padHolds[k] == 0) g_in.latchedKeys[k] = false;
 }

@@ -40,5 +40,13 @@ void InputMouseButton(int button, bool down);
 // exactly onto it.
 void InputPointerAt(int x, int y);
 void InputFollowCursor(const int32_t* x, const int32_t* y);
-void InputReleaseAll();  // focus lost: every key up
+void InputReleaseAll();  // focus lost: every keyboard key up
 void InputReset();       // all state cleared (tests, start-up)
+// A game key held or let go by one control of a gamepad. The key reads down while the keyboard
+// or any pad control holds it, so a d-pad and a stick (or two pads) pressing the same arrow do
+// not release each other.
+void InputPadKey(int scanCode, bool down);
+// Whether the game's window has the keyboard focus (always, without a window). A flight pauses
+// while it has not: the player is away.
+void InputSetFocus(bool focused);
+bool InputFocused();

@@ -189,7 +189,7 @@ void IntroSetUp() {
   Intro.LandscapeLevel = 255;
   IntroGravity = 0;
   Intro.TextColor = 0x00C0C0C0;
-  LoadFont(BeginFont, InProgramFolder("begin.fnt").string(), fmtARGB1555);
+  LoadFont(BeginFont, InDataFolder("begin.fnt").string(), fmtARGB1555);
   struct Load {
     ImageHandle* image;
     const char* key;

@@ -1,4 +1,4 @@
-// The asset builder's parts: images (into data.vtd), fonts, audio and the campaign; each writes into OutDir.
+// The asset builder's parts: images (into data.vtd), fonts, audio, the campaign, desktop icons and example maps; each writes into OutDir.
 #pragma once
 #include <string>
 
@@ -6,4 +6,6 @@
 bool BuildImages(const std::string& outDir);  // writes OutDir/data.vtd
 bool BuildFonts(const std::string& outDir);   // writes standard.Fnt, menu2.Fnt, menu.Fnt, begin.fnt
 bool BuildAudio(const std::string& outDir);   // writes OutDir/audio/*.mp3 and *.mo3
-bool BuildCampaign(const std::string& outDir);  // writes OutDir/campaign.cpm (the 14 levels)
+bool BuildCampaign(const std::string& outDir);      // writes OutDir/campaign.cpm (the 14 levels)
+bool BuildIcons(const std::string& outDir);         // writes OutDir/icons/SIZE/kestor-tomavind.png
+bool BuildExampleMaps(const std::string& outDir);  // writes OutDir/maps/*.kmf

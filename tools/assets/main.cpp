@@ -16,8 +16,9 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: kestor-assets --build DIR           write data.vtd, the fonts, the audio and\n"
-               "                                           campaign.cpm into DIR\n"
+               "usage: kestor-assets --build DIR           write data.vtd, the fonts, the audio,\n"
+               "                                           campaign.cpm, the icons and the example\n"
+               "                                           maps into DIR\n"
                "       kestor-assets --images DIR          write only data.vtd into DIR\n"
                "       kestor-assets --campaign DIR        write only campaign.cpm into DIR\n"
                "       kestor-assets --list FILE           list key, pattern width, height and count\n"
@@ -55,6 +56,8 @@ int Build(const std::string& dir, bool imagesOnly) {
     step("fonts", BuildFonts);
     step("audio", BuildAudio);
     step("campaign", BuildCampaign);
+    step("icons", BuildIcons);
+    step("example maps", BuildExampleMaps);
   }
   return ok ? 0 : 1;
 }

@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Checks a built .deb as a player would meet it: unpacked into a temporary root, the game finds
+# its data there and writes only into a temporary XDG_DATA_HOME, headless and in a real window
+# under Xvfb (resized, switched to full screen with Alt+Enter and back).
+#   scripts/check-package.sh PACKAGE.deb [SHOTS_FOLDER]
+# With SHOTS_FOLDER it also saves the window at three sizes, full screen, and a flight paused by
+# the window losing the focus, as PNG (with ImageMagick's import, which the tests do not need).
+set -euo pipefail
+DEB=$(realpath "$1")
+SHOTS=${2:+$(realpath -m "$2")}
+if [ -n "$SHOTS" ] && ! command -v import >/dev/null; then
+  echo "check-package: screenshots need ImageMagick's import (apt-get install imagemagick)" >&2
+  exit 1
+fi
+WORK=$(mktemp -d)
+XPID=
+GPID=
+WMPID=
+OTHER=
+cleanup() {
+  [ -n "$GPID" ] && kill "$GPID" 2>/dev/null
+  [ -n "$OTHER" ] && kill "$OTHER" 2>/dev/null
+  [ -n "$WMPID" ] && kill "$WMPID" 2>/dev/null
+  [ -n "$XPID" ] && kill "$XPID" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+ROOT=$WORK/root
+dpkg-deb -x "$DEB" "$ROOT"
+GAME=$ROOT/usr/games/kestor
+RUNNER=$ROOT/usr/games/kestor-headless
+[ -x "$GAME" ] && [ -x "$RUNNER" ] || fail "no kestor or kestor-headless in usr/games"
+"$GAME" --version | grep -q '^kestor (Kestor Tomavind) ' || fail "--version"
+"$GAME" --help | grep -q -- '-windowed' || fail "--help"
+for page in "$ROOT"/usr/share/man/man6/*.6.gz; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+done
+desktop-file-validate "$ROOT"/usr/share/applications/*.desktop
+appstreamcli validate --no-net --no-color "$ROOT"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
+  fail "AppStream data does not validate"
+
+# Only the temporary home may change: the unpacked package stays as it was.
+touch "$WORK/stamp"
+sleep 1
+export HOME=$WORK/home XDG_DATA_HOME=$WORK/xdg
+mkdir -p "$HOME"
+PLAYER=$XDG_DATA_HOME/kestor-tomavind
+"$RUNNER" --seed 1 --ticks 200 --trace "$WORK/trace.txt" || fail "headless run failed"
+grep -q '^0 write options.sav$' "$WORK/trace.txt" || fail "options.sav not written: $(cat "$WORK/trace.txt")"
+grep -q '^0 mode 14$' "$WORK/trace.txt" || fail "no intro"
+[ "$(stat -c %s "$PLAYER/options.sav")" = 24 ] || fail "no 24-byte options.sav in $PLAYER"
+[ -d "$PLAYER/save" ] || fail "no save folder"
+maps=$(ls "$PLAYER/maps" | wc -l)
+[ "$maps" -eq "$(ls "$ROOT/usr/share/kestor-tomavind/maps" | wc -l)" ] && [ "$maps" -ge 1 ] ||
+  fail "example maps not copied"
+changed=$(find "$ROOT" "$HOME" -newer "$WORK/stamp" | grep -v "^$HOME\$" || true)
+[ -z "$changed" ] || fail "written outside $XDG_DATA_HOME: $changed"
+# A player folder that cannot be made is an error with a message, never another place.
+touch "$WORK/blocked"
+if XDG_DATA_HOME=$WORK/blocked/x "$RUNNER" --ticks 5 2>"$WORK/err.txt"; then fail "ran without a player folder"; fi
+grep -q "Cannot keep your options" "$WORK/err.txt" || fail "unclear message: $(cat "$WORK/err.txt")"
+echo "check-package: headless run from the package: data found, files only in XDG_DATA_HOME"
+
+# A real window under Xvfb, with a window manager (full screen is the window manager's to grant).
+DISP=:$((200 + RANDOM % 200))
+Xvfb "$DISP" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+XPID=$!
+export DISPLAY=$DISP SDL_AUDIODRIVER=dummy KESTOR_FRAME_LOG=$WORK/frames.log
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox --sm-disable >/dev/null 2>&1 &
+WMPID=$!
+sleep 1
+rm -rf "$PLAYER"
+"$GAME" >"$WORK/game.txt" 2>&1 &
+GPID=$!
+WIN=$(timeout 20 xdotool search --sync --pid "$GPID" | head -n 1) || fail "no window"
+size() { xwininfo -id "$WIN" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
+shot() { [ -z "$SHOTS" ] || import -window "$WIN" "$SHOTS/$1.png"; }
+# The game samples its keys each tick: a key is held long enough for a tick to see it.
+press() { xdotool keydown --window "$WIN" "$1"; sleep 0.1; xdotool keyup --window "$WIN" "$1"; sleep "$2"; }
+[ -n "$SHOTS" ] && mkdir -p "$SHOTS"
+[ -f "$PLAYER/options.sav" ] || { sleep 1; [ -f "$PLAYER/options.sav" ]; } || fail "window: no options.sav in $PLAYER"
+press space 1.5   # the intro, skipped to the main menu
+for s in 1024x768 1536x1152 700x500; do
+  xdotool windowsize --sync "$WIN" "${s%x*}" "${s#*x}"; sleep 0.7
+  [ "$(size)" = "$s" ] || fail "window not resized to $s: $(size)"
+  shot "window-$s"
+done
+xdotool key --window "$WIN" alt+Return; sleep 1
+[ "$(size)" = "1920x1200" ] || fail "Alt+Enter: not full screen: $(size)"
+shot fullscreen
+xdotool key --window "$WIN" alt+Return; sleep 1
+[ "$(size)" != "1920x1200" ] || fail "Alt+Enter: still full screen"
+xdotool key --window "$WIN" F11; sleep 1
+[ "$(size)" = "1920x1200" ] || fail "F11: not full screen: $(size)"
+xdotool key --window "$WIN" F11; sleep 1
+# START GAME, QUICK GAME, then the focus goes to the desktop: the flight pauses.
+xdotool windowsize --sync "$WIN" 1024 768; sleep 0.5
+press Return 1.5
+press Return 1.5
+xmessage -geometry 300x100+1300+50 "another window" &
+OTHER=$!
+OWIN=$(timeout 10 xdotool search --sync --classname xmessage | head -n 1) || fail "no second window"
+xdotool windowactivate --sync "$OWIN"; sleep 1.5
+shot focus-lost
+xdotool windowactivate --sync "$WIN"; sleep 0.5
+kill -TERM "$GPID"
+wait "$GPID" || fail "the game ended with $? after SIGTERM: $(cat "$WORK/game.txt")"
+GPID=
+frames=$(grep -vc '^#' "$WORK/frames.log")
+[ "$frames" -gt 100 ] || fail "only $frames frames presented"
+echo "check-package: window: resized, Alt+Enter and F11 full screen, $frames frames ($(head -n 1 "$WORK/frames.log" | sed 's/.*presented by //'))"
