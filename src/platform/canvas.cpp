@@ -8,19 +8,13 @@
 #include <cstddef>
 #include <numbers>
 
+#include "platform/canvas_avx2.h"
+#include "platform/canvas_buffers.h"
+#include "platform/canvas_internal.h"
+#include "platform/canvas_scalar.h"
 #include "platform/images.h"
 
-#if defined(__x86_64__) || defined(__i386__)
-#define KT_X86 1
-#include <immintrin.h>
-#define KT_AVX2 __attribute__((target("avx2")))
-#define KT_AVX2_LAMBDA __attribute__((target("avx2")))
-// For the sampling and blending steps of the kernels: called out of line they pass their vectors
-// through memory, and the compiler's size limits do not always see that.
-#define KT_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
-#else
-#define KT_X86 0
-#endif
+using namespace canvas_impl;
 
 namespace {
 
@@ -35,13 +29,9 @@ bool DetectAvx2() {
 const bool HasAvx2 = DetectAvx2();
 bool UseAvx2 = HasAvx2;
 
-constexpr uint32_t kAlpha = 0xFF000000u;
 constexpr int kSub = 16;            // polygon corners are kept in 1/16 pixel
 constexpr int64_t kCoordLimit = int64_t{1} << 24;  // in 1/16 pixel: a million pixels off screen
-constexpr int kSpanCapacity = Canvas::Width + 16;
 
-// Source pixels of one span, for the paths that fetch before they blend.
-alignas(64) uint32_t SpanBuf[kSpanCapacity];
 // The one colour of a solid drawing operation, repeated for a whole row.
 alignas(64) uint32_t SolidBuf[kSpanCapacity];
 
@@ -53,25 +43,6 @@ const bool SinTableReady = [] {
   return true;
 }();
 
-inline uint32_t Mul255(uint32_t a, uint32_t b) { return ((a * b + 128) * 257) >> 16; }
-inline uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
-inline uint32_t Sat(uint32_t v) { return v > 255 ? 255 : v; }
-
-// The blend code of an effect (flags removed); 9 is 2, and unknown codes blend by alpha.
-int BaseEffect(int effect) {
-  const int fx = effect & 0xFF;
-  return fx > 9 ? fxBlend : (fx == fxBlend2 ? fxBlend : fx);
-}
-// Effects that weigh the source by its alpha read colour premultiplied by alpha.
-constexpr bool UsesPremul(int fx) { return fx == fxBlend || fx == fxAddAlpha || fx == fxShadow; }
-
-// Source texels that leave the target as it is (the target is always opaque): none for opaque
-// and multiply; black ones for the effects that use only the colour (also add by alpha, whose
-// premultiplied colour is black then); for blend and shadow only fully transparent ones.
-enum SkipTest { skipNone, skipBlack, skipZero };
-constexpr SkipTest SkipFor(int fx) {
-  return fx == fxOpaque || fx == fxMultiply ? skipNone : (fx == fxBlend || fx == fxShadow ? skipZero : skipBlack);
-}
 // The kind of pattern bounds that holds every texel an effect cannot pass over (-1: all texels).
 int BoundsKind(int fx) {
   switch (fx) {
@@ -86,777 +57,43 @@ uint32_t Premultiply(uint32_t c) {
   return Mul255(Ch(c, 0), a) | Mul255(Ch(c, 8), a) << 8 | Mul255(Ch(c, 16), a) << 16 | a << 24;
 }
 
-// The destination after one source pixel; S is straight colour, or premultiplied for UsesPremul.
-inline uint32_t BlendPixel(uint32_t d, uint32_t s, int fx) {
-  if (fx == fxOpaque) return s | kAlpha;
-  uint32_t out = 0;
-  const uint32_t a = s >> 24;
-  for (int sh = 0; sh < 24; sh += 8) {
-    const uint32_t dc = Ch(d, sh), sc = Ch(s, sh);
-    uint32_t r;
-    switch (fx) {
-      case fxAdd:
-      case fxAddAlpha: r = Sat(dc + sc); break;
-      case fxMultiply: r = Mul255(dc, sc); break;
-      case fxBlendColor: r = Sat(Mul255(sc, sc) + Mul255(dc, 255 - sc)); break;
-      case fxAddColor: r = Sat(dc + Mul255(sc, sc)); break;
-      case fxDarkenColor: r = Mul255(dc, 255 - sc); break;
-      case fxShadow: r = Mul255(dc, 255 - a); break;
-      default: r = Sat(sc + Mul255(dc, 255 - a)); break;  // alpha blending
-    }
-    out |= r << sh;
-  }
-  return out | kAlpha;
-}
-
-inline uint32_t ModulatePixel(uint32_t p, const uint32_t* m) {
-  return Mul255(Ch(p, 0), m[0]) | Mul255(Ch(p, 8), m[1]) << 8 | Mul255(Ch(p, 16), m[2]) << 16 |
-         Mul255(Ch(p, 24), m[3]) << 24;
-}
-
-// Multiplies the colour channels by grey level K, keeping alpha.
-inline uint32_t GreyPixel(uint32_t p, uint32_t k) {
-  return Mul255(Ch(p, 0), k) | Mul255(Ch(p, 8), k) << 8 | Mul255(Ch(p, 16), k) << 16 | (p & kAlpha);
-}
-
-// Per channel multiplier (red, green, blue, alpha), 255 = unchanged.
-struct Mod {
-  bool Active = false;
-  uint32_t M[4] = {255, 255, 255, 255};
-};
-
-// Blends N source pixels into the destination; M (four channel factors) modulates them first.
-using CombineFn = void (*)(uint32_t* d, const uint32_t* s, int n, const uint32_t* m);
-
-template <int FX, bool MOD>
-void CombineScalar(uint32_t* d, const uint32_t* s, int n, const uint32_t* m) {
-  for (int i = 0; i < n; ++i) d[i] = BlendPixel(d[i], MOD ? ModulatePixel(s[i], m) : s[i], FX);
-}
-
-// One row of a drawing at natural size: N source pixels from Src blended into Dst.
-struct RowCopy {
-  uint32_t* Dst;
-  const uint32_t* Src;
-  int N;
-};
 alignas(64) RowCopy Copies[Canvas::Height];
-using CopyKernel = void (*)(const RowCopy* rows, int count, const uint32_t* m);
-
-template <int FX, bool MOD>
-void CopyRowsScalar(const RowCopy* rows, int count, const uint32_t* m) {
-  for (const RowCopy* r = rows; r != rows + count; ++r) CombineScalar<FX, MOD>(r->Dst, r->Src, r->N, m);
-}
-
-// One bilinear sample. Base points at texel (0, 0) of a padded pattern; U and V are 16.16 texel
-// coordinates already moved back half a texel. Weights have 6 bits: Top = TL * (64 - wx) + TR * wx
-// per channel, then (Top * (64 - wy) + Bottom * wy + 2048) >> 12. Exact at texel centres.
-inline uint32_t BilinearTexel(const uint32_t* base, int stride, int32_t u, int32_t v) {
-  const uint32_t* p = base + (v >> 16) * stride + (u >> 16);
-  const uint32_t tl = p[0], tr = p[1], bl = p[stride], br = p[stride + 1];
-  const uint32_t wx = (static_cast<uint32_t>(u) >> 10) & 63, wy = (static_cast<uint32_t>(v) >> 10) & 63;
-  uint32_t px = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    const uint32_t top = Ch(tl, sh) * (64 - wx) + Ch(tr, sh) * wx;
-    const uint32_t bottom = Ch(bl, sh) * (64 - wx) + Ch(br, sh) * wx;
-    px |= ((top * (64 - wy) + bottom * wy + 2048) >> 12) << sh;
-  }
-  return px;
-}
-
-// Mirrored rows at natural size: texels from U (16.16) stepping by DU.
-void FetchNearestScalar(uint32_t* out, int n, const uint32_t* base, int stride, int32_t u,
-                        int32_t v, int32_t du, int32_t dv) {
-  for (int i = 0; i < n; ++i, u += du, v += dv) out[i] = base[(v >> 16) * stride + (u >> 16)];
-}
-
-// Everything a textured span needs besides its coordinates; fixed for one drawing call.
-struct TexJob {
-  const uint32_t* Base = nullptr;  // padded copy at texel (0, 0)
-  const uint8_t* Quad = nullptr;   // neighbourhood copy at texel (0, 0), for vector filtering
-  int Stride = 0;
-  int Fx = 0;
-  bool Shaded = false;
-  bool Modulated = false;
-  uint32_t M[4] = {255, 255, 255, 255};
-};
-
-// The textured spans of one drawing call, field by field (a polygon has at most one per row, so
-// vector code can fill four at a time): span I covers N[I] pixels from surface offset Off[I],
-// at 16.16 texel coordinates U, V of pixel centres stepping by DU, DV, and (shaded drawing)
-// grey level G stepping by DG. A span with N <= 0 is empty.
-constexpr int kMaxRows = Canvas::Height + 8;
-struct SpanList {
-  alignas(32) int32_t Off[kMaxRows], N[kMaxRows], U[kMaxRows], V[kMaxRows];
-  alignas(32) int32_t Du[kMaxRows], Dv[kMaxRows], G[kMaxRows], Dg[kMaxRows];
-};
-SpanList Spans;
-
-// Samples, shades, modulates and blends the pixels of the first Count spans of S into Px.
-using TexKernel = void (*)(uint32_t* px, const SpanList& s, int count, const TexJob& j);
-
-template <int FX, bool BILINEAR>
-void TexSpansScalar(uint32_t* px, const SpanList& s, int count, const TexJob& j) {
-  for (int k = 0; k < count; ++k) {
-    const int n = s.N[k];
-    int32_t u = s.U[k], v = s.V[k], g = s.G[k];
-    const int32_t du = s.Du[k], dv = s.Dv[k], dg = s.Dg[k];
-    if (BILINEAR) {
-      u -= 0x8000;
-      v -= 0x8000;
-    }
-    uint32_t* d = px + s.Off[k];
-    for (int i = 0; i < n; ++i, u += du, v += dv, g += dg) {
-      uint32_t c = BILINEAR ? BilinearTexel(j.Base, j.Stride, u, v) : j.Base[(v >> 16) * j.Stride + (u >> 16)];
-      if (j.Shaded) c = GreyPixel(c, static_cast<uint32_t>(g) >> 16);
-      if (j.Modulated) c = ModulatePixel(c, j.M);
-      d[i] = BlendPixel(d[i], c, FX);
-    }
-  }
-}
-
-// Axis-aligned scaling in two passes: each needed source column blended between two rows,
-// then each destination pixel between two of those columns. Both passes round to 8 bits.
-struct ColumnTable {
-  int First = 0, Count = 0;  // source columns First .. First + Count - 1 (padding included)
-  int64_t Start = 0;         // 16.16 position of pixel 0's left column, and the step
-  int32_t Step = 0;
-  bool Permute = false;      // every group of eight pixels reads within eight columns
-  alignas(32) int32_t Offset[Canvas::Width + 16];   // left column of each pixel, from First
-  alignas(32) uint64_t Weight[Canvas::Width + 16];  // bytes 64 - wx, wx repeated four times
-  // Per group of eight pixels: the weights in the order the vector code pairs them
-  // (0 1 4 5 2 3 6 7), each pixel's column from the group's lowest (at most 6, so that one load
-  // of eight columns from the lowest, and one from the next, hold all it reads), and the lowest.
-  // One record a group, so that the vector loop reads it all through one pointer.
-  struct alignas(32) Group {
-    uint64_t Weight[8];
-    int32_t Rel[8];
-    int32_t Base;
-  };
-  Group Groups[Canvas::Width / 8 + 3];
-};
-ColumnTable Columns;
 // Rows blended for the second pass; vector reads may run up to eight columns past the widest pattern.
 alignas(64) uint32_t VerticalBuf[MaxPatternSide + 32];
 
-void BlendRowsScalar(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t px = 0;
-    for (int sh = 0; sh < 32; sh += 8)
-      px |= ((Ch(r0[i], sh) * (64 - wy) + Ch(r1[i], sh) * wy + 32) >> 6) << sh;
-    out[i] = px;
-  }
-}
-
-// Pixels K0 .. K0 + N - 1 of the column table.
-void BlendColumnsScalar(uint32_t* out, const uint32_t* vbuf, const ColumnTable& c, int k0, int n) {
-  for (int i = 0; i < n; ++i) {
-    const int k = k0 + i;
-    const uint32_t a = vbuf[c.Offset[k]], b = vbuf[c.Offset[k] + 1];
-    const uint32_t wx = static_cast<uint32_t>(c.Weight[k] >> 8) & 0xFF;
-    uint32_t px = 0;
-    for (int sh = 0; sh < 32; sh += 8) px |= ((Ch(a, sh) * (64 - wx) + Ch(b, sh) * wx + 32) >> 6) << sh;
-    out[i] = px;
-  }
-}
-
-// The second pass for pixels K0 .. K0 + N - 1 of the column table, blended into D.
-using ColumnsKernel = void (*)(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m);
-
-template <int FX, bool MOD>
-void ColumnsScalar(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m) {
-  BlendColumnsScalar(SpanBuf, vbuf, Columns, k0, n);
-  CombineScalar<FX, MOD>(d, SpanBuf, n, m);
-}
-
-// For each factor M a multiplier K with (S * K + 2^14) >> 15 == Mul255(S, M) for every S in
-// 0..255: the rounding multiply of the vector units then scales by M / 255 exactly. Such a K
-// exists for every M, though no single formula gives it; found near M * 32768 / 255.
-constexpr bool MultiplierFits(int m, int k) {
-  for (int s = 0; s < 256; ++s)
-    if ((((s * m + 128) * 257) >> 16) != ((s * k + 16384) >> 15)) return false;
-  return true;
-}
-constexpr std::array<int16_t, 256> MakeScaleMultipliers() {
-  std::array<int16_t, 256> table{};
-  for (int m = 0; m < 256; ++m) {
-    const int guess = (m * 32768 + 127) / 255;
-    int found = -1;
-    for (int d = 0; d <= 4 && found < 0; ++d) {  // within a signed 16-bit lane
-      if (guess - d >= 0 && guess - d <= 32767 && MultiplierFits(m, guess - d)) found = guess - d;
-      else if (guess + d <= 32767 && MultiplierFits(m, guess + d)) found = guess + d;
-    }
-    table[m] = static_cast<int16_t>(found);
-  }
-  return table;
-}
-constexpr std::array<int16_t, 256> ScaleMultiplier = MakeScaleMultipliers();
-static_assert(std::find(ScaleMultiplier.begin(), ScaleMultiplier.end(), -1) == ScaleMultiplier.end(),
-              "every factor has its multiplier");
-
-#if KT_X86
-// Vector constants read from memory. Written as immediates the compiler rebuilds them inside
-// loops, two or three instructions each, when registers run short; loads cost less.
-struct alignas(32) VectorConstants {
-  int16_t K128[16], K255[16], K257[16];
-};
-VectorConstants Constants = {{128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128},
-                             {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255},
-                             {257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257, 257}};
-KT_AVX2 inline __m256i Constant(const int16_t* k) {
-  asm("" : "+r"(k));  // not a known value to the compiler
-  return _mm256_load_si256(reinterpret_cast<const __m256i*>(k));
-}
-
-KT_AVX2 inline __m256i Mul255v(__m256i a, __m256i b) {
-  return _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(a, b), Constant(Constants.K128)),
-                            Constant(Constants.K257));
-}
-
-// Lanes 0 .. N-1 of eight (N < 8), for the last group of a span.
-KT_AVX2 inline __m256i TailMask(int n) {
-  return _mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-}
-
-// Eight destination pixels after eight source pixels given as 16-bit channels: SL holds pixels
-// 0, 1, 4, 5 and SH pixels 2, 3, 6, 7 (as unpacking bytes against zero leaves them). See BlendPixel.
-template <int FX, bool MOD>
-KT_AVX2 inline __m256i BlendWide(__m256i vd, __m256i sl, __m256i sh, __m256i mv) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
-  const __m256i c255 = _mm256_set1_epi16(255);
-  const __m256i amask = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7,
-                                         6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
-  if constexpr (MOD) {
-    sl = _mm256_mulhrs_epi16(sl, mv);
-    sh = _mm256_mulhrs_epi16(sh, mv);
-  }
-  __m256i r;
-  if constexpr (FX == fxOpaque) {
-    r = _mm256_packus_epi16(sl, sh);
-  } else if constexpr (FX == fxAdd || FX == fxAddAlpha) {
-    r = _mm256_adds_epu8(vd, _mm256_packus_epi16(sl, sh));
-  } else {
-    const __m256i dl = _mm256_unpacklo_epi8(vd, zero), dh = _mm256_unpackhi_epi8(vd, zero);
-    __m256i rl, rh;
-    if constexpr (FX == fxBlend || FX == fxShadow) {
-      const __m256i il = _mm256_xor_si256(_mm256_shuffle_epi8(sl, amask), c255);
-      const __m256i ih = _mm256_xor_si256(_mm256_shuffle_epi8(sh, amask), c255);
-      if constexpr (FX == fxBlend) {
-        rl = _mm256_add_epi16(sl, Mul255v(dl, il));
-        rh = _mm256_add_epi16(sh, Mul255v(dh, ih));
-      } else {
-        rl = Mul255v(dl, il);
-        rh = Mul255v(dh, ih);
-      }
-    } else if constexpr (FX == fxMultiply) {
-      rl = Mul255v(dl, sl);
-      rh = Mul255v(dh, sh);
-    } else if constexpr (FX == fxBlendColor) {
-      rl = _mm256_add_epi16(Mul255v(sl, sl), Mul255v(dl, _mm256_xor_si256(sl, c255)));
-      rh = _mm256_add_epi16(Mul255v(sh, sh), Mul255v(dh, _mm256_xor_si256(sh, c255)));
-    } else if constexpr (FX == fxAddColor) {
-      rl = _mm256_add_epi16(dl, Mul255v(sl, sl));
-      rh = _mm256_add_epi16(dh, Mul255v(sh, sh));
-    } else {  // fxDarkenColor
-      rl = Mul255v(dl, _mm256_xor_si256(sl, c255));
-      rh = Mul255v(dh, _mm256_xor_si256(sh, c255));
-    }
-    r = _mm256_packus_epi16(rl, rh);
-  }
-  // The target is always opaque, and adding or alpha blending keeps it so (255 saturates; and
-  // a + (255 - a) is 255): only the other effects need their alpha set.
-  if constexpr (FX == fxAdd || FX == fxAddAlpha || FX == fxBlend) return r;
-  return _mm256_or_si256(r, alpha);
-}
-
-// The same for eight packed source pixels.
-template <int FX, bool MOD>
-KT_AVX2 inline __m256i BlendEight(__m256i vd, __m256i vs, __m256i mv) {
-  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlpha));
-  if constexpr (!MOD && FX == fxOpaque) return _mm256_or_si256(vs, alpha);
-  if constexpr (!MOD && (FX == fxAdd || FX == fxAddAlpha)) return _mm256_adds_epu8(vd, vs);  // see BlendWide
-  if constexpr (FX == fxBlend && !MOD) {
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(vs, alpha), alpha)) == -1) return vs;
-  }
-  const __m256i zero = _mm256_setzero_si256();
-  return BlendWide<FX, MOD>(vd, _mm256_unpacklo_epi8(vs, zero), _mm256_unpackhi_epi8(vs, zero), mv);
-}
-
-// True when the source pixels cannot change the target (see SkipFor); packed or 16-bit form.
-template <int FX>
-KT_AVX2 inline bool Passable(__m256i vs) {
-  if constexpr (SkipFor(FX) == skipBlack) return _mm256_testz_si256(vs, _mm256_set1_epi32(0x00FFFFFF));
-  return _mm256_testz_si256(vs, vs);
-}
-template <int FX>
-KT_AVX2 inline bool PassableWide(__m256i sl, __m256i sh) {
-  const __m256i s = _mm256_or_si256(sl, sh);
-  if constexpr (SkipFor(FX) == skipBlack)
-    return _mm256_testz_si256(s, _mm256_set1_epi64x(0x0000FFFFFFFFFFFFll));
-  return _mm256_testz_si256(s, s);
-}
-
-// Modulation vector: for the four channel factors, as 16-bit lanes for two pixels per lane,
-// the multipliers of ScaleMultiplier (one rounding multiply instead of Mul255's three steps).
-KT_AVX2 inline __m256i ModVector(const uint32_t* m) {
-  auto k = [&](int c) { return static_cast<uint64_t>(static_cast<uint16_t>(ScaleMultiplier[m[c] & 0xFF])); };
-  return _mm256_set1_epi64x(static_cast<int64_t>(k(0) | k(1) << 16 | k(2) << 32 | k(3) << 48));
-}
-
-// One row of N source pixels blended into D, with the modulation vector already made.
-template <int FX, bool MOD>
-KT_AVX2_INLINE void CombineRow(uint32_t* d, const uint32_t* s, int n, __m256i mv) {
-  constexpr bool skip = SkipFor(FX) != skipNone;
-  int i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-    if (skip && Passable<FX>(vs)) continue;
-    __m256i* dp = reinterpret_cast<__m256i*>(d + i);
-    const __m256i vd = FX == fxOpaque ? vs : _mm256_loadu_si256(dp);  // opaque ignores it
-    _mm256_storeu_si256(dp, BlendEight<FX, MOD>(vd, vs, mv));
-  }
-  if (i < n) {
-    const __m256i mask = TailMask(n - i);
-    const __m256i vs = _mm256_maskload_epi32(reinterpret_cast<const int*>(s + i), mask);
-    if (skip && Passable<FX>(vs)) return;
-    const __m256i vd = _mm256_maskload_epi32(reinterpret_cast<const int*>(d + i), mask);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), mask, BlendEight<FX, MOD>(vd, vs, mv));
-  }
-}
-
-template <int FX, bool MOD>
-KT_AVX2 void CombineAvx2(uint32_t* d, const uint32_t* s, int n, const uint32_t* m) {
-  CombineRow<FX, MOD>(d, s, n, MOD ? ModVector(m) : _mm256_setzero_si256());
-}
-
-template <int FX, bool MOD>
-KT_AVX2 void CopyRowsAvx2(const RowCopy* rows, int count, const uint32_t* m) {
-  const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
-  for (const RowCopy* r = rows; r != rows + count; ++r) CombineRow<FX, MOD>(r->Dst, r->Src, r->N, mv);
-}
-
-// Stores eight blended pixels at D, only the first N when N < 8.
-template <int FX, bool MOD>
-KT_AVX2 inline void StoreWide(uint32_t* d, int n, __m256i sl, __m256i sh, __m256i mv) {
-  if (n >= 8) {
-    __m256i* dp = reinterpret_cast<__m256i*>(d);
-    const __m256i vd = FX == fxOpaque ? _mm256_setzero_si256() : _mm256_loadu_si256(dp);
-    _mm256_storeu_si256(dp, BlendWide<FX, MOD>(vd, sl, sh, mv));
-  } else {
-    const __m256i mask = TailMask(n);
-    const __m256i vd = FX == fxOpaque ? _mm256_setzero_si256()
-                                      : _mm256_maskload_epi32(reinterpret_cast<const int*>(d), mask);
-    _mm256_maskstore_epi32(reinterpret_cast<int*>(d), mask, BlendWide<FX, MOD>(vd, sl, sh, mv));
-  }
-}
-
-// Texel indices of eight samples: x + y * stride from the integer parts of U and V, times the
-// factor in StrideMul's low words (which holds stride times it in its high words).
-KT_AVX2 inline __m256i TexelIndex(__m256i u, __m256i v, __m256i strideMul) {
-  return _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srai_epi32(u, 16), v, 0xAA), strideMul);
-}
-
-// Two bilinear samples, pixel K in the low half and K + 4 in the high half: one load gives a
-// pixel's four texels already paired per channel, so two multiply-adds blend them. The sums S
-// (at most 255 * 64 * 64) come out as S >> 5, which fits 16 bits; see FinishBilinear.
-template <int K>
-KT_AVX2 inline __m256i BilinearPair(const uint8_t* quad, const int32_t* off, __m256i wx, __m256i wy) {
-  const __m256i q = _mm256_inserti128_si256(
-      _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[K]))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[K + 4])), 1);
-  const __m256i h = _mm256_maddubs_epi16(q, _mm256_shuffle_epi32(wx, K * 0x55));
-  return _mm256_srli_epi32(_mm256_madd_epi16(h, _mm256_shuffle_epi32(wy, K * 0x55)), 5);
-}
-
-// (S + 2048) >> 12, the rounded sample, from two pairs of S >> 5: ((S >> 5) + 64) >> 7 is the
-// same number (the bits dropped first cannot carry into the result), and a rounding multiply
-// by 256 gives it for 16-bit lanes.
-KT_AVX2 inline __m256i FinishBilinear(__m256i a, __m256i b) {
-  return _mm256_mulhrs_epi16(_mm256_packs_epi32(a, b), _mm256_set1_epi16(256));
-}
-
-// Eight bilinear samples from the neighbourhood copy as 16-bit channels (pixels 0, 1, 4, 5 in
-// SL; 2, 3, 6, 7 in SH). U and V are already moved back half a texel; Idx is in bytes of the copy
-// (16 a texel), from TexelIndex.
-KT_AVX2_INLINE void SampleBilinear(const uint8_t* quad, __m256i idx, __m256i u, __m256i v,
-                                   __m256i& sl, __m256i& sh) {
-  alignas(32) int32_t buf[8];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(buf), idx);
-  // Read back from memory: cheaper than taking the lanes out one by one.
-  const int32_t* off = buf;
-  asm("" : "+r"(off));
-  // The weights are the top six bits of the fractions, the low words of U and V, copied into
-  // both words of a lane: bytes (64 - wx, wx) in each word are 255 wx + 64 (one multiply, from
-  // memory so that it is not rebuilt as a shift and a subtraction), and the words (64 - wy, wy)
-  // are (-wy, wy) plus 64 in the low one.
-  const __m256i lowWord = _mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5,
-                                           4, 5, 8, 9, 8, 9, 12, 13, 12, 13);
-  const __m256i wx = _mm256_srli_epi16(_mm256_shuffle_epi8(u, lowWord), 10);
-  const __m256i wy = _mm256_srli_epi16(_mm256_shuffle_epi8(v, lowWord), 10);
-  const __m256i bx = _mm256_add_epi16(_mm256_mullo_epi16(wx, Constant(Constants.K255)), _mm256_set1_epi16(64));
-  const __m256i by = _mm256_add_epi16(_mm256_sign_epi16(wy, _mm256_set1_epi32(0x0001FFFF)), _mm256_set1_epi32(64));
-  const __m256i r0 = BilinearPair<0>(quad, off, bx, by), r1 = BilinearPair<1>(quad, off, bx, by);
-  const __m256i r2 = BilinearPair<2>(quad, off, bx, by), r3 = BilinearPair<3>(quad, off, bx, by);
-  sl = FinishBilinear(r0, r1);
-  sh = FinishBilinear(r2, r3);
-}
-
-// Lanes N .. 7 of the last, short group of a span sample where lane 0 does, inside the pattern.
-KT_AVX2 inline __m256i TailIndex(__m256i idx, int n) {
-  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(idx, _mm256_setzero_si256()), idx, TailMask(n));
-}
-
-// Each pixel's grey level of VG (byte 2 of its lane, byte 3 being zero) in its three colour
-// words, in the pixel order of the samples' SL and SH halves; the alpha words are left at 0.
-KT_AVX2 inline void GreyWords(__m256i vg, __m256i& gl, __m256i& gh) {
-  gl = _mm256_shuffle_epi8(vg, _mm256_setr_epi8(2, 3, 2, 3, 2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1, 2, 3, 2, 3,
-                                                2, 3, -1, -1, 6, 7, 6, 7, 6, 7, -1, -1));
-  gh = _mm256_shuffle_epi8(vg, _mm256_setr_epi8(10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1,
-                                                10, 11, 10, 11, 10, 11, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1));
-}
-
-template <int FX, bool MOD, bool SHADED, bool BILINEAR>
-KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const TexJob& j) {
-  // Adding is cheaper than testing for nothing to add.
-  constexpr bool skip = SkipFor(FX) != skipNone && FX != fxAdd && FX != fxAddAlpha;
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i mv = MOD ? ModVector(j.M) : zero;
-  const int32_t half = BILINEAR ? 0x8000 : 0;
-  // Filtered samples read the neighbourhood copy, 16 bytes a texel: the multiply-add gives their
-  // offsets in bytes at once (PrepareTexJob keeps rows too long for that on the plain code).
-  constexpr int unit = BILINEAR ? 16 : 1;
-  const __m256i strideMul = _mm256_set1_epi32((j.Stride * unit) << 16 | unit);
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const uint8_t* const quad = j.Quad;
-  const uint32_t* const base = j.Base;
-  for (int k = 0; k < count; ++k) {
-    const int n = spans.N[k];
-    if (n <= 0) continue;
-    const __m256i vdu = _mm256_set1_epi32(spans.Du[k]), vdv = _mm256_set1_epi32(spans.Dv[k]);
-    __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(spans.U[k] - half), _mm256_mullo_epi32(lane, vdu));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(spans.V[k] - half), _mm256_mullo_epi32(lane, vdv));
-    const __m256i su = _mm256_slli_epi32(vdu, 3), sv = _mm256_slli_epi32(vdv, 3);
-    __m256i vg = zero, sg = zero;
-    if constexpr (SHADED) {
-      const __m256i vdg = _mm256_set1_epi32(spans.Dg[k]);
-      vg = _mm256_add_epi32(_mm256_set1_epi32(spans.G[k]), _mm256_mullo_epi32(lane, vdg));
-      sg = _mm256_slli_epi32(vdg, 3);
-    }
-    uint32_t* d = px + spans.Off[k];
-    // One group of eight pixels; Tail when fewer are left.
-    auto group = [&](int i, bool tail) KT_AVX2_LAMBDA __attribute__((always_inline)) {
-      __m256i idx = TexelIndex(vu, vv, strideMul);
-      // Lanes past the end sample where the first one does, inside the pattern.
-      if (tail) idx = TailIndex(idx, n - i);
-      __m256i sl, sh;
-      if constexpr (BILINEAR) {
-        SampleBilinear(quad, idx, vu, vv, sl, sh);
-      } else {
-        // Plain loads: vector gathers are slow on many processors.
-        alignas(32) int32_t buf[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(buf), idx);
-        const int32_t* at = buf;
-        asm("" : "+r"(at));
-        const __m256i vs = _mm256_setr_epi32(base[at[0]], base[at[1]], base[at[2]], base[at[3]], base[at[4]],
-                                             base[at[5]], base[at[6]], base[at[7]]);
-        sl = _mm256_unpacklo_epi8(vs, zero);
-        sh = _mm256_unpackhi_epi8(vs, zero);
-      }
-      vu = _mm256_add_epi32(vu, su);
-      vv = _mm256_add_epi32(vv, sv);
-      if constexpr (SHADED) {
-        // 255 in the alpha words, except for opaque drawing, which sets alpha itself afterwards.
-        __m256i gl, gh;
-        GreyWords(vg, gl, gh);
-        if constexpr (FX != fxOpaque) {
-          const __m256i alpha = _mm256_set1_epi64x(0x00FF000000000000ll);
-          gl = _mm256_or_si256(gl, alpha);
-          gh = _mm256_or_si256(gh, alpha);
-        }
-        sl = Mul255v(sl, gl);
-        sh = Mul255v(sh, gh);
-        vg = _mm256_add_epi32(vg, sg);
-      }
-      if (skip && PassableWide<FX>(sl, sh)) return;
-      StoreWide<FX, MOD>(d + i, tail ? n - i : 8, sl, sh, mv);
-    };
-    int i = 0;
-    for (; i + 8 <= n; i += 8) group(i, false);
-    if (i < n) group(i, true);
-  }
-}
-
-// Opaque filtered spans whose rows step straight down the pattern (a ground tile): the same
-// pixels, the pattern's columns on pixel centres (no horizontal weight), V one texel and the
-// grey level a fixed amount further each row. Each pixel's texel offset then only moves on by a
-// pattern row per row and its vertical weight stays, so both are worked out once for a run of
-// rows. The pixels are those TexSpansAvx2 draws; rows drawn here are emptied for it.
-struct StraightColumns {
-  alignas(32) int32_t Off[Canvas::Width / 8 + 1][8];
-  alignas(32) int32_t Weight[Canvas::Width / 8 + 1][4][8];  // pair K's vertical weights, as BilinearPair takes them
-  alignas(32) int32_t Grey[Canvas::Width / 8 + 1][8];
-};
-StraightColumns Straight;
-
-template <bool SHADED>
-KT_AVX2 void StraightRunAvx2(uint32_t* px, const SpanList& s, int a, int b, const TexJob& j) {
-  const int n = s.N[a], groups = (n + 7) / 8;
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), zero = _mm256_setzero_si256();
-  const __m256i strideMul = _mm256_set1_epi32((j.Stride * 16) << 16 | 16);
-  const __m256i vdu = _mm256_set1_epi32(s.Du[a]), vdv = _mm256_set1_epi32(s.Dv[a]), vdg = _mm256_set1_epi32(s.Dg[a]);
-  __m256i vu = _mm256_add_epi32(_mm256_set1_epi32(s.U[a] - 0x8000), _mm256_mullo_epi32(lane, vdu));
-  __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(s.V[a] - 0x8000), _mm256_mullo_epi32(lane, vdv));
-  __m256i vg = _mm256_add_epi32(_mm256_set1_epi32(s.G[a]), _mm256_mullo_epi32(lane, vdg));
-  const __m256i c64 = _mm256_set1_epi32(64), six = _mm256_set1_epi32(63);
-  for (int g = 0; g < groups; ++g) {
-    __m256i idx = TexelIndex(vu, vv, strideMul);
-    if (8 * g + 8 > n) idx = TailIndex(idx, n - 8 * g);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Off[g]), idx);
-    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(vv, 10), six);
-    const __m256i by = _mm256_or_si256(_mm256_sub_epi32(c64, wy), _mm256_slli_epi32(wy, 16));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][0]), _mm256_shuffle_epi32(by, 0x00));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][1]), _mm256_shuffle_epi32(by, 0x55));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][2]), _mm256_shuffle_epi32(by, 0xAA));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Weight[g][3]), _mm256_shuffle_epi32(by, 0xFF));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(Straight.Grey[g]), vg);
-    vu = _mm256_add_epi32(vu, _mm256_slli_epi32(vdu, 3));
-    vv = _mm256_add_epi32(vv, _mm256_slli_epi32(vdv, 3));
-    vg = _mm256_add_epi32(vg, _mm256_slli_epi32(vdg, 3));
-  }
-  // No horizontal weight: bytes (64, 0) for every texel pair.
-  const __m256i bx = _mm256_set1_epi16(64);
-  const __m256i dGrey = _mm256_set1_epi32(s.G[a + 1 < b ? a + 1 : a] - s.G[a]);
-  const std::ptrdiff_t rowBytes = static_cast<std::ptrdiff_t>(j.Stride) * 16;
-  __m256i rowGrey = zero;
-  for (int r = a; r < b; ++r, rowGrey = _mm256_add_epi32(rowGrey, dGrey)) {
-    const uint8_t* quad = j.Quad + (r - a) * rowBytes;
-    uint32_t* d = px + s.Off[r];
-    for (int g = 0; g < groups; ++g) {
-      const int32_t* off = Straight.Off[g];
-      auto pair = [&](int k) KT_AVX2_LAMBDA __attribute__((always_inline)) {
-        const __m256i q = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[k]))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(quad + off[k + 4])), 1);
-        const __m256i h = _mm256_maddubs_epi16(q, bx);
-        return _mm256_srli_epi32(
-            _mm256_madd_epi16(h, _mm256_load_si256(reinterpret_cast<const __m256i*>(Straight.Weight[g][k]))), 5);
-      };
-      __m256i sl = FinishBilinear(pair(0), pair(1)), sh = FinishBilinear(pair(2), pair(3));
-      if constexpr (SHADED) {
-        const __m256i grey = _mm256_add_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(Straight.Grey[g])), rowGrey);
-        __m256i gl, gh;
-        GreyWords(grey, gl, gh);
-        sl = Mul255v(sl, gl);
-        sh = Mul255v(sh, gh);
-      }
-      StoreWide<fxOpaque, false>(d + 8 * g, n - 8 * g, sl, sh, zero);
-    }
-  }
-}
-
-// Finds the runs of such rows among the first Count spans of S and draws them.
-template <bool SHADED>
-KT_AVX2 void StraightColumnsAvx2(uint32_t* px, SpanList& s, int count, const TexJob& j) {
-  constexpr int kMinRun = 8;  // shorter runs are not worth the set-up
-  for (int a = 0; a < count;) {
-    if (s.N[a] <= 0 || s.Du[a] != 65536 || ((s.U[a] - 0x8000) & 0xFFFF) != 0) {
-      ++a;
-      continue;
-    }
-    const uint32_t dg = a + 1 < count ? static_cast<uint32_t>(s.G[a + 1]) - static_cast<uint32_t>(s.G[a]) : 0;
-    int b = a + 1;
-    while (b < count && s.N[b] == s.N[a] && s.Off[b] == s.Off[b - 1] + Canvas::Width && s.U[b] == s.U[a] &&
-           s.Du[b] == s.Du[a] && s.Dv[b] == s.Dv[a] && s.Dg[b] == s.Dg[a] &&
-           static_cast<uint32_t>(s.V[b]) - static_cast<uint32_t>(s.V[b - 1]) == 65536u &&
-           (!SHADED || static_cast<uint32_t>(s.G[b]) - static_cast<uint32_t>(s.G[b - 1]) == dg))
-      ++b;
-    if (b - a >= kMinRun) {
-      StraightRunAvx2<SHADED>(px, s, a, b, j);
-      for (int r = a; r < b; ++r) s.N[r] = 0;
-    }
-    a = b;
-  }
-}
-
-// (X + 32) >> 6 for 0 <= X < 32768, in one multiply: (X * 512 + 16384) >> 15.
-KT_AVX2 inline __m256i Round6(__m256i x) { return _mm256_mulhrs_epi16(x, _mm256_set1_epi16(512)); }
-
-KT_AVX2 void BlendRowsAvx2(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
-  const __m256i w = _mm256_set1_epi16(static_cast<int16_t>((64 - wy) | wy << 8));
-  const int whole = n & ~7;
-  // Pointers stepped by hand: indexed addresses would cost the loop extra micro-operations.
-  const __m256i* a = reinterpret_cast<const __m256i*>(r0);
-  const __m256i* b = reinterpret_cast<const __m256i*>(r1);
-  for (__m256i *o = reinterpret_cast<__m256i*>(out), *end = o + whole / 8; o != end; ++o, ++a, ++b) {
-    asm("" : "+r"(b));  // kept a pointer of its own, not an index from A
-    const __m256i va = _mm256_loadu_si256(a), vb = _mm256_loadu_si256(b);
-    const __m256i lo = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(va, vb), w));
-    const __m256i hi = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(va, vb), w));
-    _mm256_storeu_si256(o, _mm256_packus_epi16(lo, hi));
-  }
-  if (const int i = whole; i < n) {
-    const __m256i mask = TailMask(n - i);
-    const __m256i a = _mm256_maskload_epi32(reinterpret_cast<const int*>(r0 + i), mask);
-    const __m256i b = _mm256_maskload_epi32(reinterpret_cast<const int*>(r1 + i), mask);
-    const __m256i lo = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(a, b), w));
-    const __m256i hi = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(a, b), w));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
-  }
-}
-
-// Columns A, A + 1, B, B + 1 of Vbuf in the low half and C, C + 1, D, D + 1 in the high half.
-KT_AVX2 inline __m256i ColumnPairs(const uint32_t* vbuf, int a, int b, int c, int d) {
-  const __m128i lo = _mm_castpd_si128(_mm_loadh_pd(
-      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vbuf + a))),
-      reinterpret_cast<const double*>(vbuf + b)));
-  const __m128i hi = _mm_castpd_si128(_mm_loadh_pd(
-      _mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(vbuf + c))),
-      reinterpret_cast<const double*>(vbuf + d)));
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-}
-
-// The eight samples of one group of the column table whose columns lie within eight of the
-// lowest, as 16-bit channels the way BlendWide takes them (pixels 0, 1, 4, 5 and 2, 3, 6, 7):
-// the right-hand columns are the same picks from one column further on.
-KT_AVX2_INLINE void GroupSamples(const ColumnTable::Group* g, const uint32_t* vbuf, __m256i& sl, __m256i& sh) {
-  const uint32_t* base = vbuf + g->Base;
-  const __m256i rel = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Rel));
-  const __m256i left = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base)), rel);
-  const __m256i right =
-      _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + 1)), rel);
-  sl = Round6(_mm256_maddubs_epi16(_mm256_unpacklo_epi8(left, right),
-                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight))));
-  sh = Round6(_mm256_maddubs_epi16(_mm256_unpackhi_epi8(left, right),
-                                   _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4))));
-}
-
-// The second pass, eight pixels at a time into whole groups of SpanBuf; K0 is a multiple of
-// eight. With PERMUTE each group's columns come from one load of eight, picked per pixel.
-template <bool PERMUTE>
-KT_AVX2 void ColumnsPackedAvx2(const uint32_t* vbuf, int k0, int n) {
-  const ColumnTable& c = Columns;
-  const __m256i order = _mm256_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15, 0, 4,
-                                         1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
-  const ColumnTable::Group* g = c.Groups + (k0 >> 3);
-  for (int i = 0; i < n; i += 8, ++g) {
-    __m256i sl, sh;
-    if constexpr (PERMUTE) {
-      GroupSamples(g, vbuf, sl, sh);
-    } else {
-      const int32_t* o = c.Offset + k0 + i;
-      const __m256i wl = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight));
-      const __m256i wh = _mm256_load_si256(reinterpret_cast<const __m256i*>(g->Weight + 4));
-      sl = Round6(_mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[0], o[1], o[4], o[5]), order), wl));
-      sh = Round6(_mm256_maddubs_epi16(_mm256_shuffle_epi8(ColumnPairs(vbuf, o[2], o[3], o[6], o[7]), order), wh));
-    }
-    _mm256_store_si256(reinterpret_cast<__m256i*>(SpanBuf + i), _mm256_packus_epi16(sl, sh));
-  }
-}
-
-// Then the blend, as a loop of its own: for most effects the two short loops run faster than
-// one long one. Alpha blending with one load per group (the fog and nebula layers) goes faster
-// fused for whole groups, with no packing, storing and reloading between the passes.
-template <int FX, bool MOD, bool PERMUTE>
-KT_AVX2 void ColumnsAvx2(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint32_t* m) {
-  int whole = 0;
-  if constexpr (PERMUTE && FX == fxBlend) {
-    const __m256i mv = MOD ? ModVector(m) : _mm256_setzero_si256();
-    whole = n & ~7;
-    // Pointers stepped by hand: indexed addresses would cost the loop extra micro-operations.
-    const ColumnTable::Group* g = Columns.Groups + (k0 >> 3);
-    __m256i* dp = reinterpret_cast<__m256i*>(d);
-    for (const __m256i* end = dp + whole / 8; dp != end; ++dp, ++g) {
-      __m256i sl, sh;
-      GroupSamples(g, vbuf, sl, sh);
-      _mm256_storeu_si256(dp, BlendWide<FX, MOD>(_mm256_loadu_si256(dp), sl, sh, mv));
-    }
-    if (whole == n) return;
-  }
-  ColumnsPackedAvx2<PERMUTE>(vbuf, k0 + whole, n - whole);
-  CombineAvx2<FX, MOD>(d + whole, SpanBuf, n - whole, m);
-}
-
-KT_AVX2 void FillAvx2(uint32_t* d, int n, uint32_t value) {
-  const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
-  int i = 0;
-  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), v);
-  if (i < n) _mm256_maskstore_epi32(reinterpret_cast<int*>(d + i), TailMask(n - i), v);
-}
-#endif
-
 // ---- Picking the code for one drawing call: effect, modulation, shading, filtering, vectors.
 
-template <int FX>
-CombineFn CombineFor(bool mod) {
+CombineFn CombineFor(int fx, bool mod) {
 #if KT_X86
-  if (UseAvx2) return mod ? CombineAvx2<FX, true> : CombineAvx2<FX, false>;
+  if (UseAvx2) return CombineAvx2For(fx, mod);
 #endif
-  return mod ? CombineScalar<FX, true> : CombineScalar<FX, false>;
+  return CombineScalarFor(fx, mod);
 }
 
-template <int FX>
-CopyKernel CopyKernelFor(bool mod) {
+CopyKernel CopyKernelFor(int fx, bool mod) {
 #if KT_X86
-  if (UseAvx2) return mod ? CopyRowsAvx2<FX, true> : CopyRowsAvx2<FX, false>;
+  if (UseAvx2) return CopyAvx2For(fx, mod);
 #endif
-  return mod ? CopyRowsScalar<FX, true> : CopyRowsScalar<FX, false>;
+  return CopyScalarFor(fx, mod);
 }
 
-template <int FX>
-TexKernel TexKernelFor(bool mod, bool shaded, bool bilinear, bool vector) {
+TexKernel TexKernelFor(int fx, bool mod, bool shaded, bool bilinear, bool vector) {
 #if KT_X86
-  if (vector) {
-    if (bilinear) {
-      if (shaded) return TexSpansAvx2<FX, false, true, true>;
-      return mod ? TexSpansAvx2<FX, true, false, true> : TexSpansAvx2<FX, false, false, true>;
-    }
-    if (shaded) return TexSpansAvx2<FX, false, true, false>;
-    return mod ? TexSpansAvx2<FX, true, false, false> : TexSpansAvx2<FX, false, false, false>;
-  }
+  if (vector) return TexAvx2For(fx, mod, shaded, bilinear);
 #else
   (void)mod, (void)shaded, (void)vector;
 #endif
-  return bilinear ? TexSpansScalar<FX, true> : TexSpansScalar<FX, false>;
+  return TexScalarFor(fx, bilinear);
 }
 
-template <int FX>
-ColumnsKernel ColumnsKernelFor(bool mod, bool permute) {
+ColumnsKernel ColumnsKernelFor(int fx, bool mod, bool permute) {
 #if KT_X86
-  if (UseAvx2) {
-    if (permute) return mod ? ColumnsAvx2<FX, true, true> : ColumnsAvx2<FX, false, true>;
-    return mod ? ColumnsAvx2<FX, true, false> : ColumnsAvx2<FX, false, false>;
-  }
+  if (UseAvx2) return ColumnsAvx2For(fx, mod, permute);
 #else
   (void)permute;
 #endif
-  return mod ? ColumnsScalar<FX, true> : ColumnsScalar<FX, false>;
+  return ColumnsScalarFor(fx, mod);
 }
-
-// Calls Make<FX>() with the effect as a constant.
-template <template <int> class Pick, typename... Args>
-auto ForEffect(int fx, Args... args) {
-  switch (fx) {
-    case fxOpaque: return Pick<fxOpaque>::Get(args...);
-    case fxAdd: return Pick<fxAdd>::Get(args...);
-    case fxAddAlpha: return Pick<fxAddAlpha>::Get(args...);
-    case fxMultiply: return Pick<fxMultiply>::Get(args...);
-    case fxBlendColor: return Pick<fxBlendColor>::Get(args...);
-    case fxAddColor: return Pick<fxAddColor>::Get(args...);
-    case fxDarkenColor: return Pick<fxDarkenColor>::Get(args...);
-    case fxShadow: return Pick<fxShadow>::Get(args...);
-    default: return Pick<fxBlend>::Get(args...);
-  }
-}
-template <int FX> struct PickCombine { static CombineFn Get(bool mod) { return CombineFor<FX>(mod); } };
-template <int FX> struct PickColumns {
-  static ColumnsKernel Get(bool mod, bool permute) { return ColumnsKernelFor<FX>(mod, permute); }
-};
-template <int FX> struct PickCopy { static CopyKernel Get(bool mod) { return CopyKernelFor<FX>(mod); } };
-template <int FX> struct PickTex {
-  static TexKernel Get(bool mod, bool shaded, bool bilinear, bool vector) {
-    return TexKernelFor<FX>(mod, shaded, bilinear, vector);
-  }
-};
 
 void BlendRows(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
 #if KT_X86
@@ -905,13 +142,6 @@ bool SetupColumns(int32_t u, int32_t du, int n) {
   }
   return true;
 }
-
-// The clipped target of one drawing call.
-struct Target {
-  uint32_t* Px;
-  int Cl, Ct, Cr, Cb;  // right and bottom exclusive
-  uint32_t* Row(int y) const { return Px + static_cast<std::ptrdiff_t>(y) * Canvas::Width; }
-};
 
 // One pattern of an image, in the copy the effect reads.
 struct Source {
@@ -996,7 +226,7 @@ bool PrepareTexJob(const Source& src, int fx, const Mod& mod, bool shaded, bool 
     }
   }
 #endif
-  kernel = ForEffect<PickTex>(fx, job.Modulated, shaded, bilinear, vector);
+  kernel = TexKernelFor(fx, job.Modulated, shaded, bilinear, vector);
   return true;
 }
 
@@ -1092,13 +322,6 @@ inline void StepBound(int64_t& q, int64_t& r, int64_t sq, int64_t sr, int64_t d)
   r = t + (d & under);
   q += sq + 1 + under;
 }
-
-// The rows of one polygon inside the clip, field by field: pixels X0 .. X1 (both inclusive) of
-// row Y. Room is left for vector code to round the count up to a group of four.
-struct RowList {
-  alignas(32) int32_t Y[kMaxRows], X0[kMaxRows], X1[kMaxRows];
-};
-RowList PolygonRows;
 
 // One sloped edge of a polygon. Left edges bound a row's span from below, right edges from
 // above; each bound is floor(N / D) with remainder R, stepped row by row.
@@ -1578,8 +801,7 @@ void TexturedPolygon(const Target& t, const Source& src, const TexJob& job, TexK
   auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
   if (UseAvx2 && job.Quad != nullptr && job.Fx == fxOpaque && !job.Modulated && near(mu.A, 1.0) &&
       near(mu.B, 0.0) && near(mv.B, 1.0)) {
-    if (grey) StraightColumnsAvx2<true>(t.Px, Spans, rows, job);
-    else StraightColumnsAvx2<false>(t.Px, Spans, rows, job);
+    StraightColumnsAvx2(t.Px, Spans, rows, job, grey != nullptr);
   }
 #endif
   kernel(t.Px, Spans, rows, job);
@@ -1731,7 +953,7 @@ void Canvas::FillRect(int left, int top, int width, int height, TColor32 color, 
   const int fx = BaseEffect(effect);
   const int n = static_cast<int>(x1 - x0);
   std::fill(SolidBuf, SolidBuf + n, SolidSource(color, fx));
-  const CombineFn combine = ForEffect<PickCombine>(fx, false);
+  const CombineFn combine = CombineFor(fx, false);
   for (int64_t y = y0; y < y1; ++y) combine(pixels_ + y * Width + x0, SolidBuf, n, nullptr);
 }
 
@@ -1950,7 +1172,7 @@ void Canvas::FillQuad(int x1, int y1, int x2, int y2, int x3, int y3, int x4, in
                       TColor32 color, int effect) {
   const int fx = BaseEffect(effect);
   std::fill(SolidBuf, SolidBuf + Width, SolidSource(color, fx));
-  const CombineFn combine = ForEffect<PickCombine>(fx, false);
+  const CombineFn combine = CombineFor(fx, false);
   const Target t{pixels_, clipLeft_, clipTop_, clipRight_, clipBottom_};
   const int64_t qx[4] = {ClampCoord(int64_t{x1} * kSub), ClampCoord(int64_t{x2} * kSub),
                          ClampCoord(int64_t{x3} * kSub), ClampCoord(int64_t{x4} * kSub)};
@@ -2086,6 +1308,7 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
         for (int i = 0; i < rows; ++i, row += step, dst += Canvas::Width) Copies[count++] = {dst, row, n};
       }
     } else {
+      const CombineFn combine = CombineFor(fx, mod.Active);
       for (int64_t py = y0; py < y1; ++py) {
         int sy = static_cast<int>(py - y);
         if (flip) sy = src.H - 1 - sy;
@@ -2101,10 +1324,10 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
         const uint32_t* row = src.Base + static_cast<std::ptrdiff_t>(sy) * src.Stride;
         // Mirrored rows are turned round in SpanBuf one at a time.
         FetchNearestScalar(SpanBuf, b - a + 1, row, src.Stride, (src.W - sx - a - 1) << 16, 0, -65536, 0);
-        ForEffect<PickCombine>(fx, mod.Active)(t.Row(static_cast<int>(py)) + x0 + a, SpanBuf, b - a + 1, m);
+        combine(t.Row(static_cast<int>(py)) + x0 + a, SpanBuf, b - a + 1, m);
       }
     }
-    if (count > 0) ForEffect<PickCopy>(fx, mod.Active)(Copies, count, m);
+    if (count > 0) CopyKernelFor(fx, mod.Active)(Copies, count, m);
     return;
   }
   const double ku = static_cast<double>(src.W) / w, kv = static_cast<double>(src.H) / h;
@@ -2117,7 +1340,7 @@ void DrawRectImpl(const Target& t, const Source& src, int64_t x, int64_t y, int6
   SpanCoords(ua, ub, n, src.W, u, du);
   if (bilinear && SetupColumns(u, du, n)) {
     const ColumnTable& c = Columns;
-    const ColumnsKernel columns = ForEffect<PickColumns>(fx, mod.Active, c.Permute);
+    const ColumnsKernel columns = ColumnsKernelFor(fx, mod.Active, c.Permute);
     // Row PY: its source row coordinate V and the pixels K0 .. K1 that can change the target;
     // false when none can.
     auto rowSetup = [&](int64_t py, int32_t& v, int& k0, int& k1) __attribute__((always_inline)) {
