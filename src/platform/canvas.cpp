@@ -2,32 +2,20 @@
 #include "platform/canvas.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
 
-#include "platform/canvas_avx2.h"
 #include "platform/canvas_buffers.h"
 #include "platform/canvas_internal.h"
-#include "platform/canvas_scalar.h"
+#include "platform/canvas_kernels.h"
+#include "platform/canvas_source.h"
 #include "platform/images.h"
 
 using namespace canvas_impl;
 
 namespace {
-
-bool DetectAvx2() {
-#if KT_X86
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-#else
-  return false;
-#endif
-}
-const bool HasAvx2 = DetectAvx2();
-bool UseAvx2 = HasAvx2;
 
 constexpr int kSub = 16;            // polygon corners are kept in 1/16 pixel
 constexpr int64_t kCoordLimit = int64_t{1} << 24;  // in 1/16 pixel: a million pixels off screen
@@ -43,64 +31,9 @@ const bool SinTableReady = [] {
   return true;
 }();
 
-// The kind of pattern bounds that holds every texel an effect cannot pass over (-1: all texels).
-int BoundsKind(int fx) {
-  switch (fx) {
-    case fxAdd: case fxBlendColor: case fxAddColor: case fxDarkenColor: return boundsColour;
-    case fxBlend: case fxAddAlpha: case fxShadow: return boundsAlpha;
-    default: return -1;
-  }
-}
-
-uint32_t Premultiply(uint32_t c) {
-  const uint32_t a = c >> 24;
-  return Mul255(Ch(c, 0), a) | Mul255(Ch(c, 8), a) << 8 | Mul255(Ch(c, 16), a) << 16 | a << 24;
-}
-
 alignas(64) RowCopy Copies[Canvas::Height];
 // Rows blended for the second pass; vector reads may run up to eight columns past the widest pattern.
 alignas(64) uint32_t VerticalBuf[MaxPatternSide + 32];
-
-// ---- Picking the code for one drawing call: effect, modulation, shading, filtering, vectors.
-
-CombineFn CombineFor(int fx, bool mod) {
-#if KT_X86
-  if (UseAvx2) return CombineAvx2For(fx, mod);
-#endif
-  return CombineScalarFor(fx, mod);
-}
-
-CopyKernel CopyKernelFor(int fx, bool mod) {
-#if KT_X86
-  if (UseAvx2) return CopyAvx2For(fx, mod);
-#endif
-  return CopyScalarFor(fx, mod);
-}
-
-TexKernel TexKernelFor(int fx, bool mod, bool shaded, bool bilinear, bool vector) {
-#if KT_X86
-  if (vector) return TexAvx2For(fx, mod, shaded, bilinear);
-#else
-  (void)mod, (void)shaded, (void)vector;
-#endif
-  return TexScalarFor(fx, bilinear);
-}
-
-ColumnsKernel ColumnsKernelFor(int fx, bool mod, bool permute) {
-#if KT_X86
-  if (UseAvx2) return ColumnsAvx2For(fx, mod, permute);
-#else
-  (void)permute;
-#endif
-  return ColumnsScalarFor(fx, mod);
-}
-
-void BlendRows(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
-#if KT_X86
-  if (UseAvx2) return BlendRowsAvx2(out, r0, r1, n, wy);
-#endif
-  BlendRowsScalar(out, r0, r1, n, wy);
-}
 
 // Column table for N pixels whose 16.16 coordinates start at U and step by DU; false when the
 // span would read far more columns than it has pixels (strong shrinking goes the direct way).
@@ -140,93 +73,6 @@ bool SetupColumns(int32_t u, int32_t du, int n) {
     for (int k = 0; k < 8; ++k) group.Rel[k] = c.Offset[g + k] - lo;
     if (hi - lo > 6) c.Permute = false;
   }
-  return true;
-}
-
-// One pattern of an image, in the copy the effect reads.
-struct Source {
-  const uint32_t* Base = nullptr;  // texel (0, 0) inside the padding
-  int Stride = 0;
-  int W = 0, H = 0;
-  // Where the texels that can change the target are, when the effect leaves the target alone
-  // elsewhere (see PatternBounds); nullptr when every texel counts.
-  const PatternBounds* Bounds = nullptr;
-  const int16_t* Rows = nullptr;  // first and last such column of each row
-  // Neighbourhood copy (see GetNeighbourhoods), asked for only when a filtered turned or quad
-  // drawing needs it.
-  ImageHandle Handle = 0;
-  bool Premul = false;
-  size_t QuadOffset = 0;
-};
-
-bool PickSource(ImageHandle image, int pattern, int fx, Source& src) {
-  const ImageData* d = GetImage(image);
-  if (d == nullptr || d->PatternCount <= 0 || d->PaddedStraight == nullptr) return false;
-  if (d->PatternWidth <= 0 || d->PatternHeight <= 0 || d->PatternWidth > MaxPatternSide ||
-      d->PatternHeight > MaxPatternSide)
-    return false;
-  pattern = std::clamp(pattern, 0, d->PatternCount - 1);
-  const uint32_t* copy = UsesPremul(fx) ? d->PaddedPremul : d->PaddedStraight;
-  src.Base = copy + static_cast<size_t>(pattern) * d->PaddedPatternSize + d->PaddedStride + 1;
-  src.Stride = d->PaddedStride;
-  src.W = d->PatternWidth;
-  src.H = d->PatternHeight;
-  src.Handle = image;
-  src.Premul = UsesPremul(fx);
-  src.QuadOffset = (static_cast<size_t>(pattern) * d->PaddedPatternSize + d->PaddedStride + 1) * 4;
-  const int kind = BoundsKind(fx);
-  if (kind >= 0 && d->Bounds != nullptr && d->RowExtents != nullptr) {
-    const size_t at = static_cast<size_t>(pattern) * 2 + kind;
-    src.Bounds = d->Bounds + at;
-    src.Rows = d->RowExtents + at * d->PatternHeight * 2;
-  }
-  return true;
-}
-
-// Modulation by Color: straight effects take its colour; the alpha-weighted ones read
-// premultiplied texels, so the factors are premultiplied too, by the colour's alpha with flag 256.
-Mod MakeMod(TColor32 color, int effect, int fx) {
-  Mod m;
-  const uint32_t f = UsesPremul(fx) && (effect & fxColorAlpha) ? (color >> 24) : 255u;
-  if (UsesPremul(fx)) {
-    m.M[0] = Mul255(Ch(color, 0), f);
-    m.M[1] = Mul255(Ch(color, 8), f);
-    m.M[2] = Mul255(Ch(color, 16), f);
-    m.M[3] = f;
-  } else {
-    m.M[0] = Ch(color, 0);
-    m.M[1] = Ch(color, 8);
-    m.M[2] = Ch(color, 16);
-  }
-  m.Active = m.M[0] != 255 || m.M[1] != 255 || m.M[2] != 255 || m.M[3] != 255;
-  return m;
-}
-
-// What a solid colour contributes: its colour, premultiplied where the effect weighs by alpha.
-uint32_t SolidSource(TColor32 color, int fx) { return UsesPremul(fx) ? Premultiply(color) : color; }
-
-// The textured kernel and its job for one drawing call; false when nothing can be drawn.
-bool PrepareTexJob(const Source& src, int fx, const Mod& mod, bool shaded, bool bilinear, TexJob& job,
-                   TexKernel& kernel) {
-  job.Base = src.Base;
-  job.Stride = src.Stride;
-  job.Fx = fx;
-  job.Shaded = shaded;
-  job.Modulated = mod.Active && !shaded;  // shaded drawing has no colour to modulate by
-  std::copy(mod.M, mod.M + 4, job.M);
-  bool vector = false;
-#if KT_X86
-  if (UseAvx2) {
-    vector = true;
-    if (bilinear) {
-      const uint32_t* all = GetNeighbourhoods(src.Handle, src.Premul);
-      job.Quad = all ? reinterpret_cast<const uint8_t*>(all + src.QuadOffset) : nullptr;
-      // A row of the copy in bytes must fit the 16-bit factor of TexelIndex.
-      vector = job.Quad != nullptr && src.Stride * 16 <= INT16_MAX;
-    }
-  }
-#endif
-  kernel = TexKernelFor(fx, job.Modulated, shaded, bilinear, vector);
   return true;
 }
 
@@ -898,15 +744,6 @@ Canvas::Canvas() {
 void Canvas::Present() {
   if (present_) present_(*this, presentUser_);
 }
-
-namespace {
-void Fill(uint32_t* d, int n, uint32_t value) {
-#if KT_X86
-  if (UseAvx2) return FillAvx2(d, n, value);
-#endif
-  std::fill(d, d + n, value);
-}
-}  // namespace
 
 // The whole surface, whatever the clip: a frame starts from a clean slate even when the last
 // one left a clip rectangle set.
