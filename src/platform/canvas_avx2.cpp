@@ -537,33 +537,30 @@ KT_AVX2 void StraightColumnsAvx2(uint32_t* px, SpanList& s, int count, const Tex
 }
 
 CombineFn CombineAvx2For(int fx, bool mod) {
-  return ForEffect(fx, [mod]<int FX>() -> CombineFn {
-    return mod ? CombineAvx2<FX, true> : CombineAvx2<FX, false>;
-  });
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> CombineFn { return CombineAvx2<FX, MOD>; });
 }
 
 CopyKernel CopyAvx2For(int fx, bool mod) {
-  return ForEffect(fx, [mod]<int FX>() -> CopyKernel {
-    return mod ? CopyRowsAvx2<FX, true> : CopyRowsAvx2<FX, false>;
-  });
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> CopyKernel { return CopyRowsAvx2<FX, MOD>; });
 }
 
 ColumnsKernel ColumnsAvx2For(int fx, bool mod, bool permute) {
-  return ForEffect(fx, [mod, permute]<int FX>() -> ColumnsKernel {
-    if (permute) return mod ? ColumnsAvx2<FX, true, true> : ColumnsAvx2<FX, false, true>;
-    return mod ? ColumnsAvx2<FX, true, false> : ColumnsAvx2<FX, false, false>;
-  });
+  if (permute) {
+    return ForEffect(fx, mod, []<int FX, bool MOD>() -> ColumnsKernel { return ColumnsAvx2<FX, MOD, true>; });
+  }
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> ColumnsKernel { return ColumnsAvx2<FX, MOD, false>; });
 }
 
 TexKernel TexAvx2For(int fx, bool mod, bool shaded, bool bilinear) {
-  return ForEffect(fx, [mod, shaded, bilinear]<int FX>() -> TexKernel {
-    if (bilinear) {
-      if (shaded) return TexSpansAvx2<FX, false, true, true>;
-      return mod ? TexSpansAvx2<FX, true, false, true> : TexSpansAvx2<FX, false, false, true>;
-    }
-    if (shaded) return TexSpansAvx2<FX, false, true, false>;
-    return mod ? TexSpansAvx2<FX, true, false, false> : TexSpansAvx2<FX, false, false, false>;
-  });
+  // Shaded drawing has no colour to modulate by (see PrepareTexJob).
+  if (shaded) {
+    return ForEffect(fx, bilinear,
+                     []<int FX, bool BILINEAR>() -> TexKernel { return TexSpansAvx2<FX, false, true, BILINEAR>; });
+  }
+  if (bilinear) {
+    return ForEffect(fx, mod, []<int FX, bool MOD>() -> TexKernel { return TexSpansAvx2<FX, MOD, false, true>; });
+  }
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> TexKernel { return TexSpansAvx2<FX, MOD, false, false>; });
 }
 
 }  // namespace canvas_impl

@@ -179,4 +179,12 @@ auto ForEffect(int fx, Pick pick) {
   }
 }
 
+// The same with one flag as a constant too: PICK is a lambda []<int FX, bool FLAG>() { ... }.
+template <typename Pick>
+auto ForEffect(int fx, bool flag, Pick pick) {
+  return ForEffect(fx, [flag, pick]<int FX>() {
+    return flag ? pick.template operator()<FX, true>() : pick.template operator()<FX, false>();
+  });
+}
+
 }  // namespace canvas_impl

@@ -76,27 +76,20 @@ void ColumnsScalar(uint32_t* d, const uint32_t* vbuf, int k0, int n, const uint3
 }  // namespace
 
 CombineFn CombineScalarFor(int fx, bool mod) {
-  return ForEffect(fx, [mod]<int FX>() -> CombineFn {
-    return mod ? CombineScalar<FX, true> : CombineScalar<FX, false>;
-  });
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> CombineFn { return CombineScalar<FX, MOD>; });
 }
 
 CopyKernel CopyScalarFor(int fx, bool mod) {
-  return ForEffect(fx, [mod]<int FX>() -> CopyKernel {
-    return mod ? CopyRowsScalar<FX, true> : CopyRowsScalar<FX, false>;
-  });
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> CopyKernel { return CopyRowsScalar<FX, MOD>; });
 }
 
 ColumnsKernel ColumnsScalarFor(int fx, bool mod) {
-  return ForEffect(fx, [mod]<int FX>() -> ColumnsKernel {
-    return mod ? ColumnsScalar<FX, true> : ColumnsScalar<FX, false>;
-  });
+  return ForEffect(fx, mod, []<int FX, bool MOD>() -> ColumnsKernel { return ColumnsScalar<FX, MOD>; });
 }
 
 TexKernel TexScalarFor(int fx, bool bilinear) {
-  return ForEffect(fx, [bilinear]<int FX>() -> TexKernel {
-    return bilinear ? TexSpansScalar<FX, true> : TexSpansScalar<FX, false>;
-  });
+  return ForEffect(fx, bilinear,
+                   []<int FX, bool BILINEAR>() -> TexKernel { return TexSpansScalar<FX, BILINEAR>; });
 }
 
 void BlendRowsScalar(uint32_t* out, const uint32_t* r0, const uint32_t* r1, int n, uint32_t wy) {
