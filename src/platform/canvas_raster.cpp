@@ -128,31 +128,13 @@ KT_AVX2 int StretchRowsAvx2(int64_t y, int64_t end, const PolyEdge& l, const Pol
 }
 #endif
 
-}  // namespace
-
-int64_t FloorDiv(int64_t n, int64_t d) {
-  constexpr int64_t lim = int64_t{1} << 50;
-  int64_t q;
-  if (n > -lim && n < lim && d < lim) {
-    q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
-  } else {
-    q = n / d;
-  }
-  int64_t r = n - q * d;
-  while (r < 0) {
-    --q;
-    r += d;
-  }
-  while (r >= d) {
-    ++q;
-    r -= d;
-  }
-  return q;
-}
-
-int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, RowList& out) {
-  // The next corner round: a compare, not a division (this runs for every sprite).
-  auto next = [n](int i) { return i + 1 == n ? 0 : i + 1; };
+// RasterConvex for N corners (COUNT when N is 0). A constant count lets the loops over corners
+// unroll: this runs for every sprite.
+template <int N>
+int RasterCorners(const int64_t* xs, const int64_t* ys, int count, const Target& t, RowList& out) {
+  const int n = N > 0 ? N : count;
+  // The next corner round: a compare, not a division.
+  auto next = [=](int i) { return i + 1 == n ? 0 : i + 1; };
   int64_t area2 = 0;
   for (int i = 0; i < n; ++i) {
     const int j = next(i);
@@ -279,6 +261,15 @@ int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, R
     }
   }
   return rows;
+}
+
+}  // namespace
+
+int RasterConvex(const int64_t* xs, const int64_t* ys, int n, const Target& t, RowList& out) {
+  // Sprites and quads have four corners, triangles three.
+  if (n == 4) return RasterCorners<4>(xs, ys, n, t, out);
+  if (n == 3) return RasterCorners<3>(xs, ys, n, t, out);
+  return RasterCorners<0>(xs, ys, n, t, out);
 }
 
 }  // namespace canvas_impl

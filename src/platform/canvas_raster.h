@@ -11,7 +11,26 @@ constexpr int kSub = 16;            // polygon corners are kept in 1/16 pixel
 constexpr int64_t kCoordLimit = int64_t{1} << 24;  // in 1/16 pixel: a million pixels off screen
 
 // Floor of N / D for D > 0, through a double division where the values allow.
-int64_t FloorDiv(int64_t n, int64_t d);
+inline int64_t FloorDiv(int64_t n, int64_t d) {
+  constexpr int64_t lim = int64_t{1} << 50;
+  int64_t q;
+  if (n > -lim && n < lim && d < lim) {
+    q = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(d));
+  } else {
+    q = n / d;
+  }
+  int64_t r = n - q * d;
+  while (r < 0) {
+    --q;
+    r += d;
+  }
+  while (r >= d) {
+    ++q;
+    r -= d;
+  }
+  return q;
+}
+
 // Corners far off the surface are kept a million pixels off it, where they cannot overflow the
 // rasteriser's arithmetic; ToSub takes a position in pixels (NaN lands far away).
 inline int64_t ClampCoord(int64_t v) { return std::clamp(v, -kCoordLimit, kCoordLimit); }
