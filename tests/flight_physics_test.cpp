@@ -8,6 +8,7 @@
 #include "campaign/campaign.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
+#include "flight/keys.h"
 #include "flight/camera.h"
 #include "flight/ground.h"
 #include "flight/landing.h"
@@ -173,7 +174,7 @@ TEST_F(FlightPhysics, ShockcoolerLowersHeatBy500ToAtLeast100AndRechargesIn501Tic
     Craft.Heat = c.heat;
     Hold(keySpace, true);
     UpdateInput();
-    FlightControls();
+    FlightControls(LiveFlightKeys());
     EXPECT_EQ(Craft.Heat, c.after);
     EXPECT_EQ(Craft.CoolerTimer, 0u);
     EXPECT_EQ(CoolerEmitCount, 0u);

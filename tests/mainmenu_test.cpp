@@ -270,6 +270,7 @@ TEST_F(MainMenuTest, LevelPictureChangesEvery256TicksNeverRepeating) {
   bool seen[13] = {};
   for (int cycle = 0; cycle < 60; ++cycle) {
     const uint8_t before = Menu.LevelPicIndex;
+    Menu.IdleTicks = 0;  // a player is there: no replay takes over
     Ticks(254);
     ASSERT_EQ(Menu.LevelPicIndex, before);
     Ticks(1);  // MenuTick reaches 255

@@ -1,5 +1,6 @@
 // kestor-headless: runs the real program with a virtual clock, scripted input, screenshots, a trace and a state dump.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,11 @@
 #include "platform/trace.h"
 #include "app/program.h"
 #include "app/startup.h"
+#include "flight/autopilot.h"
+#include "flight/replay.h"
+#include "flight/values.h"
+#include "screens/replay.h"
+#include "shell/screens.h"
 #include "shell/frameloop.h"
 #include "shell/json.h"
 #include "shell/shell.h"
@@ -28,6 +34,7 @@ namespace {
 
 const char* kUsage =
     "usage: kestor-headless [--root DIR] [--seed N] [--ticks N] [--fps F] [--enter NAME]\n"
+    "                       [--replay FILE] [--autopilot]\n"
     "                       [--input FILE] [--shot T:FILE.png]... [--trace FILE] [--state FILE]\n"
     "                       [-- program switches]\n";
 
@@ -43,6 +50,11 @@ struct Run {
   bool haveSeed = false;
   unsigned long long seed = 0;
   long long maxTicks = 1000;
+  bool ticksGiven = false;
+  std::string replayFile;
+  bool autopilot = false;
+  // The autopilot's wait on MISSION COMPLETE before it presses a key (ticks).
+  int completeWait = 0;
   double fps = 100.0;
   std::string enter = "none";
   std::string inputFile, traceFile, stateFile;
@@ -161,6 +173,24 @@ void TraceFileWrite(const fs::path& path) {
   TraceLine("write " + rel.generic_string());
 }
 
+// The autopilot flies every flight as a player would, through the keys; on MISSION COMPLETE it
+// waits a second and presses Space, so the level concludes (and its recording is kept).
+void AutopilotStep() {
+  if (ScreenMode != modeFlight) {
+    g_run.completeWait = 0;
+    return;
+  }
+  if (Autopilot.Attempt != Attempts) AutopilotReset();
+  if (FlightState != flightComplete) {
+    AutopilotTick();
+    return;
+  }
+  AutopilotReleaseKeys();
+  ++g_run.completeWait;
+  if (g_run.completeWait == 100) InputKeyEvent(keySpace, true);
+  if (g_run.completeWait == 102) InputKeyEvent(keySpace, false);
+}
+
 bool BeforeTick() {
   if (g_run.ticksRun >= g_run.maxTicks) return false;
   ++g_run.ticksRun;
@@ -171,6 +201,7 @@ bool BeforeTick() {
     if (!WritePng(it->second, Canvas::Width, Canvas::Height, Screen.Pixels(), false, error))
       std::fprintf(stderr, "kestor-headless: %s\n", error.c_str());
   }
+  if (g_run.autopilot) AutopilotStep();
   auto events = g_run.events.equal_range(t);
   for (auto it = events.first; it != events.second; ++it) {
     const InputEvent& e = it->second;
@@ -207,6 +238,26 @@ bool WriteState(const std::string& file) {
   return true;
 }
 
+// The replay's verdict: every hash it holds matched, or the first tick that differed.
+bool ReportReplay() {
+  const TReplayHeader& h = LoadedReplay();
+  if (ReplayMismatchTick() >= 0) {
+    std::fprintf(stderr, "kestor-headless: %s differs from its recording at tick %lld (of %u)\n",
+                 g_run.replayFile.c_str(), static_cast<long long>(ReplayMismatchTick()),
+                 static_cast<unsigned>(h.Ticks));
+    return false;
+  }
+  if (!PlaybackFinished()) {
+    std::printf("%s: %u checks matched; stopped at tick %u of %u\n", g_run.replayFile.c_str(),
+                static_cast<unsigned>(ReplayChecksPassed()), static_cast<unsigned>(PlaybackTick()),
+                static_cast<unsigned>(h.Ticks));
+    return true;
+  }
+  std::printf("%s: all %u checks matched over %u ticks\n", g_run.replayFile.c_str(),
+              static_cast<unsigned>(ReplayChecksPassed()), static_cast<unsigned>(h.Ticks));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,6 +290,11 @@ int main(int argc, char** argv) {
     } else if (arg == "--ticks") {
       if (!value(v) || !ParseInt(v, g_run.maxTicks) || g_run.maxTicks < 0)
         return Fail("--ticks needs a whole number >= 0");
+      g_run.ticksGiven = true;
+    } else if (arg == "--replay") {
+      if (!value(g_run.replayFile) || g_run.replayFile.empty()) return Fail("--replay needs a file");
+    } else if (arg == "--autopilot") {
+      g_run.autopilot = true;
     } else if (arg == "--fps") {
       if (!value(v) || !ParseReal(v, g_run.fps) || !(g_run.fps > 0.0) || g_run.fps > 10000.0)
         return Fail("--fps needs a number above 0 (at most 10000)");
@@ -293,8 +349,16 @@ int main(int argc, char** argv) {
   // Exit status: 0 when the run ended by its tick limit or by the player ending the game, 1 when
   // the program stopped on an error or an output of this run could not be written.
   int rc = 0;
+  if (!g_run.replayFile.empty() && !g_run.ticksGiven) g_run.maxTicks = LLONG_MAX;
+  if (g_run.autopilot) SetReplayPilot("Autopilot");
   if (FormCreate(g_host, g_run.switches)) {
     if (g_run.enter != "none") RunEntry(g_run.enter.c_str());
+    std::string why;
+    if (!g_run.replayFile.empty() && !PlayReplayFile(g_run.replayFile, why)) {
+      std::fprintf(stderr, "kestor-headless: %s\n", why.c_str());
+      TerminateApplication();
+      rc = 1;
+    }
     StartFrameTimer(g_host.now);
     const double step = 1.0 / g_run.fps;
     while (g_run.ticksRun < g_run.maxTicks && !ApplicationTerminated()) {
@@ -305,6 +369,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "kestor-headless: the program stopped on an error\n");
       rc = 1;
     }
+    if (!g_run.replayFile.empty() && rc == 0 && !ReportReplay()) rc = 1;
     FormDestroy();
   } else {
     std::fprintf(stderr, "kestor-headless: the program ended during start-up\n");

@@ -9,12 +9,13 @@
 #include "platform/files.h"
 #include "platform/host_sdl.h"
 #include "app/startup.h"
+#include "screens/replay.h"
 #include "shell/frameloop.h"
 #include "shell/shell.h"
 
 namespace {
 const char* kHelp =
-    "usage: kestor [-fullscreen | -windowed] [-framecounter]\n"
+    "usage: kestor [-fullscreen | -windowed] [-framecounter] [-replay FILE]\n"
     "       kestor --help | --version\n"
     "\n"
     "Kestor Tomavind: steer a small landing craft down onto the landing places of the planets\n"
@@ -23,11 +24,13 @@ const char* kHelp =
     "  -fullscreen    start in full screen (letterboxed)\n"
     "  -windowed      start in a window (the default; the later of the two wins)\n"
     "  -framecounter  show the frames per second in flight\n"
+    "  -replay FILE   play a recorded flight (a .krp file) and end; Escape ends it early\n"
     "\n"
     "Alt+Enter or F11 switches between window and full screen at any time.\n"
     "An installed game keeps options, scores, maps and saves in\n"
     "$XDG_DATA_HOME/kestor-tomavind (~/.local/share/kestor-tomavind); a copy whose data files\n"
-    "sit beside the executable keeps them in that folder.\n";
+    "sit beside the executable keeps them in that folder. Every flight is recorded there as\n"
+    "replays/last.krp, and each highscore keeps its flight as replays/scoreN.krp.\n";
 
 // -windowed undoes an earlier -fullscreen, so a launcher's default can be overridden.
 std::vector<std::string> WithoutOverriddenFullscreen(const std::vector<std::string>& args) {
@@ -55,7 +58,21 @@ int main(int argc, char** argv) {
       return 0;
     }
   }
-  const std::vector<std::string> args = WithoutOverriddenFullscreen(given);
+  // -replay takes the next argument as its file.
+  std::string replayFile;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    if (HasSwitch({given[i]}, "replay")) {
+      if (i + 1 >= given.size()) {
+        std::fprintf(stderr, "kestor: -replay needs a file\n");
+        return 2;
+      }
+      replayFile = given[++i];
+      continue;
+    }
+    rest.push_back(given[i]);
+  }
+  const std::vector<std::string> args = WithoutOverriddenFullscreen(rest);
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "kestor: cannot start SDL: %s\n", SDL_GetError());
     return 1;
@@ -80,6 +97,15 @@ int main(int argc, char** argv) {
     FormDestroy();
     SDL_Quit();
     return 1;
+  }
+  if (!replayFile.empty()) {
+    std::string why;
+    if (!PlayReplayFile(replayFile, why)) {
+      host.ShowError("Error", why);
+      FormDestroy();
+      SDL_Quit();
+      return 1;
+    }
   }
   StartFrameTimer(host.Now());
   while (!ApplicationTerminated()) {

@@ -15,6 +15,7 @@
 #include "flight/landing.h"
 #include "flight/particles.h"
 #include "flight/render.h"
+#include "flight/replay.h"
 #include "flight/roinks.h"
 #include "flight/start.h"
 #include "flight/values.h"
@@ -28,6 +29,7 @@
 #include "menus/options.h"
 #include "screens/credits.h"
 #include "screens/intro.h"
+#include "screens/replay.h"
 #include "shell/fields.h"
 #include "shell/helpers.h"
 #include "shell/screens.h"
@@ -50,6 +52,7 @@ const TScreen kScreens[] = {
     {modeShopClosing, nullptr, ShopLeave, ShopClosingTick, DrawShop},
     {modeFileSelect, nullptr, nullptr, FileSelectTick, DrawFileSelect},
     {modeOptions, EnterOptions, LeaveOptions, OptionsTick, DrawOptions},
+    {modeReplay, ReplayEnter, ReplayLeave, ReplayScreenTick, DrawReplayScreen},
 };
 
 // The headless runner's entries go straight to a screen the way the game would get there.
@@ -106,6 +109,11 @@ int LevelOfEntry(const char* name) {
 
 float ShopFuel() { return static_cast<float>(TradeMenu.Fuel); }
 
+uint8_t ReplayKind() {
+  if (QuickGame) return replayQuickGame;
+  return TradeMenu.CustomGame ? replayCustom : replayCampaign;
+}
+
 }  // namespace
 
 void InstallProgram() {
@@ -113,6 +121,7 @@ void InstallProgram() {
   SetLevelConclusion(ConcludeLevel);
   SetNewGameStart(NewGame);
   SetShopFuelReader(ShopFuel);
+  SetReplayKindReader(ReplayKind);
   SetShopRequests([] { OpenFileSelector("save", "save", actSaveGame, retShop); }, OpenMapSelector);
   SetFileAction(actPlayMap, PlayMapAction);
   SetFileAction(actLoadGame, LoadGameAction);
@@ -145,6 +154,8 @@ void ResetProgramState() {
   ResetOptions();
   ResetIntro();
   ResetCredits();
+  ResetReplay();
+  ResetReplayScreen();
   InstallProgram();
 }
 
@@ -160,6 +171,7 @@ void DumpState(JsonOut& out) {
   DumpOptionMenu(out);
   DumpMainMenu(out);
   DumpIntro(out);
+  DumpReplayScreen(out);
   Fields{out}("ScreenMode", ScreenMode);
   DumpHelpers(out);
   DumpOptionsRecord(out);

@@ -9,6 +9,7 @@
 #include "campaign/campaign.h"
 #include "campaign/shop.h"
 #include "flight/assets.h"
+#include "flight/replay.h"
 #include "flight/roinks.h"
 #include "flight/values.h"
 #include "level/level.h"
@@ -154,6 +155,7 @@ bool FormCreate(Host& host, const std::vector<std::string>& args) {
     RandomSeedFromClock();
   SetDefaultOptions();
   SetImageArchive(InDataFolder("data.vtd").string());
+  KeepReplayFiles(true);
   try {
     // The file, or the defaults written into a new one.
     if (!ReadOptionsFile()) WriteOptionsFile();
@@ -169,6 +171,8 @@ bool FormCreate(Host& host, const std::vector<std::string>& args) {
 }
 
 void FormDestroy() {
+  // A flight still flown when the program ends is kept like any other.
+  ReplayFlightEnded(endProgram);
   SoundFree();
   FreeFont(RoinkFont);
   FreeFont(StandardFont);

@@ -8,6 +8,7 @@
 
 #include "flight/assets.h"
 #include "flight/craft.h"
+#include "flight/replay.h"
 #include "flight/values.h"
 #include "level/level.h"
 #include "menus/mainmenu.h"
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/font.h"
 #include "platform/input.h"
+#include "platform/ioerror.h"
 #include "platform/rng.h"
 #include "shell/fields.h"
 #include "shell/helpers.h"
@@ -78,12 +80,44 @@ void InitHighscoreFlames() {
   }
 }
 
+std::filesystem::path TablePath() { return InProgramFolder("scores.dat"); }
+
+// The replay kept for row I (0 to 4) of the table.
+std::filesystem::path RowReplayPath(int i) {
+  return ReplayFolder() / ("score" + std::to_string(i + 1) + ".krp");
+}
+
+// The rows' replays follow the table: the rows below Row move down one (the last one drops out)
+// and Row gets the flight just ended, labelled with its name and score, so that a replay that
+// does not match its row (a crash between the table and its replays) is never shown as it.
+void KeepRowReplays(int row, const std::string& name, int32_t score) {
+  std::error_code ec;
+  const std::filesystem::path folder = ReplayFolder();
+  if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directory(folder, ec))
+    throw IOError(IOErrorText(folder.string(), ec ? ec.message() : "not a folder"));
+  for (int i = kTableSize - 1; i > row; --i) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(RowReplayPath(i - 1), ec)))
+      std::filesystem::rename(RowReplayPath(i - 1), RowReplayPath(i), ec);
+    else
+      std::filesystem::remove(RowReplayPath(i), ec);
+    if (ec) throw IOError(IOErrorText(RowReplayPath(i).filename().string(), ec.message()));
+  }
+  std::size_t size;
+  uint8_t* file = LastReplay(size);
+  if (!file) {
+    std::filesystem::remove(RowReplayPath(row), ec);
+    return;
+  }
+  LabelReplayFile(file, size, name, score);
+  WriteRecords(RowReplayPath(row), size, file, 1);
+}
+
 // Reads the table, places the new entry below every entry with an equal or better score and
 // writes the table back, all under the table's lock, so that two copies of the game finishing at
 // once both keep their entries. The table in memory changes only once the file holds it; an I/O
-// error leaves both as they were.
+// error leaves both as they were. The rows' replays move with them.
 void EnterIntoTable(int32_t score, const std::string& playerName) {
-  const std::filesystem::path path = InProgramFolder("scores.dat");
+  const std::filesystem::path path = TablePath();
   const FileLock lock(path);
   if (!FileExists(path)) {
     TScoreRecord fresh[kTableSize];
@@ -102,16 +136,27 @@ void EnterIntoTable(int32_t score, const std::string& playerName) {
   }
   scores[5] = score;
   names[5] = CutName(playerName);
+  int row = 5;
   for (int n = 5; n >= 1; --n) {
     if (scores[n - 1] < scores[n]) {
       std::swap(scores[n - 1], scores[n]);
       std::swap(names[n - 1], names[n]);
+      if (row == n) row = n - 1;
     }
   }
 
   TScoreRecord updated[kTableSize];
   for (int i = 0; i < kTableSize; ++i) updated[i] = MakeRecord(names[i], scores[i]);
   WriteRecords(path, kRecordSize, updated, kTableSize);
+
+  if (row < kTableSize && ReplayFilesKept()) {
+    // The table is kept whatever becomes of the replays.
+    try {
+      KeepRowReplays(row, names[row], scores[row]);
+    } catch (const IOError& e) {
+      ShowErrorBox(std::string("The replay of this score cannot be kept.\n") + e.what());
+    }
+  }
 
   for (int i = 0; i < 6; ++i) {
     HighscoreScores[i] = scores[i];
@@ -135,6 +180,8 @@ int32_t QuickGameScore() {
 }
 
 void EnterHighscore(int32_t score) {
+  // The quick game is over; its last flight is the one the score belongs to.
+  ReplayFlightEnded(endLeft);
   LastScore = score;
   for (uint8_t& used : Craft.PlaceUsed) used = 0;
   FlightState = flightFlying;
@@ -224,3 +271,18 @@ void DumpHighscores(JsonOut& out) {
       "HighscoreNames", HighscoreNames, kTableSize);
 }
 
+
+bool LoadBestScoreReplay() {
+  try {
+    TScoreRecord stored[kTableSize];
+    if (!FileExists(TablePath())) return false;
+    ReadRecords(TablePath(), kRecordSize, kTableSize, stored);
+    std::string why;
+    if (!LoadReplayFile(RowReplayPath(0), why)) return false;
+    const TReplayHeader& h = LoadedReplay();
+    return h.Kind == replayQuickGame && h.Score == RecordScore(stored[0]) &&
+           h.PlayerName.Str() == RecordName(stored[0]);
+  } catch (const IOError&) {
+    return false;
+  }
+}

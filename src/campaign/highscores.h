@@ -21,5 +21,9 @@ void DrawHighscores();
 // The screen record's way out: the menus' counter and arming start again.
 void HighscoresLeave(int32_t to);
 
+// Loads the replay of the table's best row for playing, when there is one and it is that row's
+// (its name and score match); false otherwise.
+bool LoadBestScoreReplay();
+
 void ResetHighscores();
 void DumpHighscores(JsonOut& out);

@@ -6,6 +6,7 @@
 #include "campaign/highscores.h"
 #include "campaign/shop.h"
 #include "flight/assets.h"
+#include "flight/replay.h"
 #include "flight/values.h"
 #include "platform/canvas.h"
 #include "platform/font.h"
@@ -45,6 +46,8 @@ void PauseEnter(int32_t) {
 }
 
 void PauseLeave(int32_t to) {
+  // Anywhere but back into the flight, the flight is over: its recording is kept.
+  if (to != modeFlight) ReplayFlightEnded(endLeft);
   // Quitting the game: the flight is over and the menus start counting again.
   if (to == modeMainMenu) {
     ReleaseFlightAssets();

@@ -2,6 +2,8 @@
 #include "flight/assets.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "flight/craft.h"
 #include "flight/landing.h"
@@ -93,6 +95,42 @@ void ReleaseFlightAssets() {
   FreeImage(NebulaImage);
   FreeImage(DebrisImage);
   FreeImage(FlareImage);
+}
+
+namespace {
+// The places of the flight's images as bytes (the craft's lie in its packed block), in the
+// order of TFlightImages.
+struct Places {
+  unsigned char* at[13];
+};
+Places FlightImagePlaces() {
+  auto program = [](ImageHandle& h) { return reinterpret_cast<unsigned char*>(&h); };
+  auto craft = [](std::size_t offset) { return reinterpret_cast<unsigned char*>(&Craft) + offset; };
+  return {{program(LandscapeImage), program(SunImage), program(LensFlareImage),
+           program(LensFlare2Image), program(HudPanelImage), program(NebulaImage),
+           program(DebrisImage), program(FlareImage), craft(offsetof(TCraftState, ImgCraft)),
+           craft(offsetof(TCraftState, ImgCraftDetail)), craft(offsetof(TCraftState, ImgDownfire)),
+           craft(offsetof(TCraftState, ImgCooling)), craft(offsetof(TCraftState, ImgBigfire))}};
+}
+}  // namespace
+
+void SetAsideFlightImages(TFlightImages& images) {
+  const Places places = FlightImagePlaces();
+  const ImageHandle none = 0;
+  for (int i = 0; i < 13; ++i) {
+    std::memcpy(&images.Handles[i], places.at[i], sizeof(ImageHandle));
+    std::memcpy(places.at[i], &none, sizeof none);
+  }
+}
+
+void PutBackFlightImages(const TFlightImages& images) {
+  const Places places = FlightImagePlaces();
+  for (int i = 0; i < 13; ++i) {
+    ImageHandle now;
+    std::memcpy(&now, places.at[i], sizeof now);
+    FreeImage(now);
+    std::memcpy(places.at[i], &images.Handles[i], sizeof(ImageHandle));
+  }
 }
 
 void ResetFlightAssets() {

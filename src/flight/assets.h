@@ -11,6 +11,17 @@ extern ImageHandle LandscapeImage;
 extern ImageHandle NextArrowImage;
 
 void LoadFlightAssets();
+// Every flight image's handle, the craft's included: a replay shown from a menu sets the menu's
+// flight images aside, loads its own and puts the menu's back afterwards.
+struct TFlightImages {
+  // Landscape, sun, the two lens flares, HUD panel, nebula, debris, flare; then the craft's:
+  // craft, detail, downfire, cooling, bigfire.
+  ImageHandle Handles[13];
+};
+// Takes the handles out of their places, which then hold none.
+void SetAsideFlightImages(TFlightImages& images);
+// Frees whatever the places hold now and puts Images back.
+void PutBackFlightImages(const TFlightImages& images);
 void ReleaseFlightAssets();
 
 void ResetFlightAssets();

@@ -12,8 +12,10 @@
 #include "flight/camera.h"
 #include "flight/craft.h"
 #include "flight/ground.h"
+#include "flight/keys.h"
 #include "flight/landing.h"
 #include "flight/particles.h"
+#include "flight/replay.h"
 #include "flight/roinks.h"
 #include "flight/start.h"
 #include "flight/values.h"
@@ -188,8 +190,8 @@ bool PadHoldsLevel(int arg) {
 }
 }  // namespace
 
-void FlightControls() {
-  const bool thrustKey = KeyDown(keyDown);
+void FlightControls(uint8_t keys) {
+  const bool thrustKey = (keys & keyBitThrust) != 0;
   if (thrustKey) {
     StartSound(SndProp);
     // The engine sound keeps cycling through the middle of its sample.
@@ -198,9 +200,9 @@ void FlightControls() {
     if (Craft.Landed) TakeOff();
   }
   if (!thrustKey || Craft.Fuel <= 0.0f) StopSound(SndProp);
-  if (KeyDown(keyLeft) && FlightState != flightLanded && !PadHoldsLevel(1)) Rotate(1);
-  if (KeyDown(keyRight) && FlightState != flightLanded && !PadHoldsLevel(0)) Rotate(0);
-  if (KeyDown(keySpace) && Craft.CoolerReady && Craft.Shockcooler) {
+  if ((keys & keyBitLeft) && FlightState != flightLanded && !PadHoldsLevel(1)) Rotate(1);
+  if ((keys & keyBitRight) && FlightState != flightLanded && !PadHoldsLevel(0)) Rotate(0);
+  if ((keys & keyBitCooler) && Craft.CoolerReady && Craft.Shockcooler) {
     CoolerEmitCount = 0;
     Craft.Heat = Craft.Heat - 500.0f >= 100.0f ? Craft.Heat - 500.0f : 100.0f;
     Craft.CoolerTimer = 0;
@@ -210,6 +212,7 @@ void FlightControls() {
 
 void FlightTick() {
   const TLevel& level = CurrentLevel;
+  ReplayTickBegin();
 
   // The background tune loops before its order 10.
   if ((ChannelGetPosition(MusicBack) & 0xFF) == 10) ChannelSetPosition(MusicBack, 0);
@@ -257,24 +260,39 @@ void FlightTick() {
   const float pointCount = static_cast<float>(UsablePointCount(level));
   if (!Exploding && (Craft.X <= 0.0f || Craft.X >= 32.0f * pointCount - 96.0f)) Crash();
 
-  // Input; F2 keeps a quick game's landscape once.
+  // Input (a replay's keys while one plays); F2 keeps a quick game's landscape once.
   UpdateInput();
+  const uint8_t keys = ReplayKeys(LiveFlightKeys());
+  const bool playing = ReplayPlaying();
   if (!KeyDown(keyF2)) g_f2Failed = false;
-  if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved && !g_f2Failed) SaveRandomLevelReported();
+  if (KeyDown(keyF2) && QuickGame && !RandomLevelSaved && !g_f2Failed && !playing)
+    SaveRandomLevelReported();
 
   // Controls only while flying or landed.
-  if (FlightState == flightFlying || FlightState == flightLanded) FlightControls();
+  if (FlightState == flightFlying || FlightState == flightLanded) FlightControls(keys);
 
   // Escape pauses; the rest of the tick still runs. A window without the focus pauses the same
-  // way, so the craft is not lost while the player is away.
-  if ((KeyDown(keyEscape) || !InputFocused()) && InputArmed) SwitchScreen(modePause);
+  // way, so the craft is not lost while the player is away. A replay is not paused.
+  if (playing) {
+    ReplayLeavePoint(leavePause);
+  } else if ((KeyDown(keyEscape) || !InputFocused()) && InputArmed) {
+    ReplayLeaving(leavePause);
+    SwitchScreen(modePause);
+  }
 
-  // Mission complete: silence, then any key concludes the level.
+  // Mission complete: silence, then any key concludes the level (not in a replay).
   if (FlightState == flightComplete) {
     StopFlightSounds(true);
-    if (InputArmed) {
+    if (InputArmed && playing) {
+      ReplayLeavePoint(leaveConclude);
+    } else if (InputArmed) {
       UpdateInput();
-      if (AnyKeyDown() && g_concludeLevel) g_concludeLevel();
+      if (AnyKeyDown() && g_concludeLevel) {
+        // The flight ends here; what comes next (a score, a shop) may want its recording.
+        ReplayLeaving(leaveConclude);
+        ReplayFlightEnded(endConcluded);
+        g_concludeLevel();
+      }
     }
   }
 
@@ -351,11 +369,14 @@ void FlightTick() {
     UpdateDebris();
     if (UpdateExplosion()) StartFlight();
   }
+  ReplayTickEnd();
 }
 
 void SetLevelConclusion(void (*conclude)()) { g_concludeLevel = conclude; }
 
 void FlightLeave(int32_t to) {
+  // Anywhere but the pause menu, the flight is over: its recording is kept.
+  if (to != modePause) ReplayFlightEnded(endLeft);
   // The end of the game (the last level done): the flight's images go, the menus count anew.
   if (to == modeMainMenu) {
     ReleaseFlightAssets();

@@ -10,7 +10,8 @@ extern int32_t ArrowFrame;
 
 // The process routine of the flight screen.
 void FlightTick();
-void FlightControls();
+// Engine, steering and shockcooler by the key bits of flight/keys.h.
+void FlightControls(uint8_t keys);
 void ThrustStep(int count, int sign);
 void Rotate(int arg);
 bool ContactTest();

@@ -242,6 +242,12 @@ void DrawLensFlares() {
 }  // namespace
 
 void RenderFlight() {
+  DrawFlightScene();
+  Screen.EndScene();
+  Screen.Present();
+}
+
+void DrawFlightScene() {
   // What the ground will cover is left out of the sky and the fog.
   HiddenRects hidden;
   GroundHidden(hidden);
@@ -290,8 +296,6 @@ void RenderFlight() {
   DrawPlaceGuides();
   DrawLensFlares();
 
-  // 16.-17. HUD, then show the frame.
+  // 16. HUD (17., showing the frame, is the caller's).
   DrawHud();
-  Screen.EndScene();
-  Screen.Present();
 }

@@ -10,6 +10,7 @@
 #include "flight/camera.h"
 #include "flight/craft.h"
 #include "flight/landing.h"
+#include "flight/replay.h"
 #include "flight/values.h"
 #include "flight/warnings.h"
 #include "level/level.h"
@@ -210,6 +211,8 @@ void GenerateRandomLevel() {
 }
 
 void StartFlight() {
+  // A recording still running is of the flight that ends here.
+  ReplayFlightStarted();
   // An explosion left running when the flight was left (pause menu) ends with the new start,
   // instead of counting one more attempt in the next flight.
   Exploding = false;

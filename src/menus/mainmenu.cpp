@@ -167,6 +167,7 @@ void EnterMainMenu() {
   Menu.Moving = false;
   Menu.BarOffset = 0;
   MenuTick = 0;
+  Menu.IdleTicks = 0;
   for (int i = 0; i < kMenuEntries; ++i) {
     TMenuItem& item = Menu.Items[i];
     item.Left = 308;
@@ -208,6 +209,15 @@ void MainMenuTick() {
   }
   if (MenuTick % 2 == 0) StartFlame();
   UpdateFlames();
+
+  // Left alone, the menu shows a replay; it is counted only while the menu is the screen.
+  if (ScreenMode != modeMainMenu) return;
+  if (AnyInputNow()) {
+    Menu.IdleTicks = 0;
+  } else if (++Menu.IdleTicks >= kAttractIdleTicks) {
+    Menu.IdleTicks = 0;
+    SwitchScreen(modeReplay);
+  }
 }
 
 void MainMenuInput() {
@@ -297,7 +307,7 @@ void MainMenuEnter(int32_t) {
 }
 
 void MainMenuLeave(int32_t to) {
-  if (to != modeOptions) FreeMainMenuImages();
+  if (to != modeOptions && to != modeReplay) FreeMainMenuImages();
 }
 
 void ResetMainMenu() {
@@ -306,5 +316,6 @@ void ResetMainMenu() {
 }
 
 void DumpMainMenu(JsonOut& out) {
-  Fields{out}("Selected", Menu.Selected)("MenuTick", MenuTick)("MenuArmed", MenuArmed);
+  Fields{out}("Selected", Menu.Selected)("MenuTick", MenuTick)("MenuArmed", MenuArmed)(
+      "IdleTicks", Menu.IdleTicks);
 }

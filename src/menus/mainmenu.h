@@ -34,7 +34,11 @@ struct TMenu {
   ImageHandle ImgFlame, ImgNozzle, ImgNozzle2, ImgBack1, ImgBack2, ImgBack3, ImgLight;
   ImageHandle LevelPics[13];
   uint8_t LevelPicIndex;
+  // Ticks without a key, a click or a mouse movement: after kAttractIdleTicks the menu shows a
+  // replay until the player is back.
+  uint32_t IdleTicks;
 };
+constexpr uint32_t kAttractIdleTicks = 3000;  // 30 seconds
 
 extern TMenu Menu;
 
@@ -46,7 +50,8 @@ void MainMenuInput();
 void DrawMainMenu();
 // The screen record's ways in and out: the menu is prepared on the way in unless it is still
 // prepared (back from the options screen, or from the highscores, which prepared it), and its
-// images go on every way out but to the options screen.
+// images go on every way out but to the options screen and to the replay it shows when left
+// alone (it comes back to the menu as it was).
 void MainMenuEnter(int32_t from);
 void MainMenuLeave(int32_t to);
 

@@ -67,6 +67,13 @@ bool AnyKeyDown() {
   return false;
 }
 
+bool AnyInputNow() {
+  if (AnyKeyDown() || g_in.dx != 0 || g_in.dy != 0) return true;
+  for (int b = 0; b < 4; ++b)
+    if (MouseDown(b)) return true;
+  return false;
+}
+
 bool MouseDown(int button) {
   return button >= 0 && button < 4 && g_in.button[button] == 1 && !g_in.latchedButtons[button];
 }

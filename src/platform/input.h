@@ -27,6 +27,9 @@ int MouseDeltaX();
 int MouseDeltaY();
 // True when any scan code 0..255 is down in the sampled state.
 bool AnyKeyDown();
+// True when the last sample holds any sign of a player: a key or a button down, or the mouse
+// moved.
+bool AnyInputNow();
 // Keys and buttons held now read as up until they are released: a key or click belongs to the
 // screen where it was pressed, so a screen that appears under a held key does not act on it.
 void InputLatchHeld();

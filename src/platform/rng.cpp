@@ -45,3 +45,13 @@ int32_t Random(int32_t n) {
 float RandomReal() { return static_cast<float>(Next() >> 40) * (1.0f / 16777216.0f); }
 
 uint64_t RandomState() { return g_s[0] ^ g_s[1] ^ g_s[2] ^ g_s[3]; }
+
+void RandomGetState(uint64_t (&state)[4]) {
+  for (int i = 0; i < 4; ++i) state[i] = g_s[i];
+}
+
+bool RandomSetState(const uint64_t (&state)[4]) {
+  if ((state[0] | state[1] | state[2] | state[3]) == 0) return false;
+  for (int i = 0; i < 4; ++i) g_s[i] = state[i];
+  return true;
+}

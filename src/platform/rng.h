@@ -10,3 +10,7 @@ void RandomSeedFromClock();
 int32_t Random(int32_t n);  // 0..n-1; 0 when n <= 0 (still draws once)
 float RandomReal();         // [0, 1)
 uint64_t RandomState();     // for tests and reproducibility checks
+// The generator's whole state, to carry a run on exactly (replays). An all-zero state is not one
+// the generator can be in; setting it is refused (false).
+void RandomGetState(uint64_t (&state)[4]);
+bool RandomSetState(const uint64_t (&state)[4]);
