@@ -9,6 +9,8 @@
 #include "campaign/pause.h"
 #include "campaign/savegame.h"
 #include "campaign/shop.h"
+#include "editor/editor.h"
+#include "editor/view.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
@@ -50,6 +52,7 @@ const TScreen kScreens[] = {
     {modeShopClosing, nullptr, ShopLeave, ShopClosingTick, DrawShop},
     {modeFileSelect, nullptr, nullptr, FileSelectTick, DrawFileSelect},
     {modeOptions, EnterOptions, LeaveOptions, OptionsTick, DrawOptions},
+    {modeEditor, EditorEnter, EditorLeave, EditorTick, DrawEditor},
 };
 
 // The headless runner's entries go straight to a screen the way the game would get there.
@@ -87,6 +90,12 @@ const Entry kEntries[] = {
      [] {
        LeaveIntro();
        SwitchScreen(modeOptions);
+     }},
+    // As if MAP EDITOR had been chosen on the main menu.
+    {"editor",
+     [] {
+       LeaveIntro();
+       SwitchScreen(modeEditor);
      }},
 };
 
@@ -145,6 +154,7 @@ void ResetProgramState() {
   ResetOptions();
   ResetIntro();
   ResetCredits();
+  ResetEditor();
   InstallProgram();
 }
 
@@ -163,6 +173,8 @@ void DumpState(JsonOut& out) {
   Fields{out}("ScreenMode", ScreenMode);
   DumpHelpers(out);
   DumpOptionsRecord(out);
+  DumpEditor(out);
+  DumpCurrentLevel(out);
 }
 
 bool RunEntry(const char* name) {
