@@ -216,6 +216,16 @@ void WriteLine(int line, const LineDef& d, bool paged, int direction) {
 // A real stepped as the game always did: the step added in double, the sum stored as float.
 float Stepped(float v, double step) { return static_cast<float>(static_cast<double>(v) + step); }
 
+// One step of a number that runs round 0..Last: up past Last gives 0, down below 0 gives Last.
+// Each direction tests only its own end, so a value beyond the other end (a damaged map's)
+// walks back one step at a time.
+int32_t StepAround(int32_t v, int dir, int32_t last) {
+  const int64_t next = int64_t{v} + dir;
+  if (dir > 0 && next > last) return 0;
+  if (dir < 0 && next < 0) return last;
+  return static_cast<int32_t>(next);
+}
+
 // A stored value brought one step toward Dir and into Lo..Hi (a damaged map's value comes into
 // range at the first press).
 int32_t SteppedWithin(int32_t v, int dir, int32_t lo, int32_t hi) {
@@ -237,19 +247,15 @@ void StepValue(const LineDef& d, int line, int dir) {
       break;
     }
     case LineKind::placeNumber:
-      Editor.PlaceNumber += dir;
-      if (Editor.PlaceNumber > 4) Editor.PlaceNumber = 0;
-      if (Editor.PlaceNumber < 0) Editor.PlaceNumber = 4;
+      Editor.PlaceNumber = StepAround(Editor.PlaceNumber, dir, 4);
       break;
-    case LineKind::placeKind: {
-      if (!PlaceNumberValid()) break;
+    case LineKind::placeKind:
       // Compared signed: the default level's 255 counts as -1.
-      int kind = static_cast<int8_t>(L.PlaceKind[Editor.PlaceNumber]) + dir;
-      if (kind > 4) kind = 0;
-      if (kind < 0) kind = 4;
-      L.PlaceKind[Editor.PlaceNumber] = static_cast<uint8_t>(kind);
+      if (PlaceNumberValid()) {
+        uint8_t& kind = L.PlaceKind[Editor.PlaceNumber];
+        kind = static_cast<uint8_t>(StepAround(static_cast<int8_t>(kind), dir, 4));
+      }
       break;
-    }
     case LineKind::background: {
       // Compared unsigned: 0 - 1 wraps above 250 and toggles to 1; a stored 2 goes to 0 or 1.
       uint8_t b = static_cast<uint8_t>(L.Background + dir);
@@ -271,11 +277,10 @@ void StepValue(const LineDef& d, int line, int dir) {
       L.*(d.Real) = Stepped(L.*(d.Real), dir * d.Step);
       break;
     case LineKind::landscape:
-      // There are textures 0..12; a number outside them (a damaged map) re-enters at either end.
-      if (dir > 0)
-        L.Landscape = L.Landscape >= 12 ? 0 : static_cast<uint8_t>(L.Landscape + 1);
-      else
-        L.Landscape = L.Landscape == 0 || L.Landscape > 12 ? 12 : static_cast<uint8_t>(L.Landscape - 1);
+      // There are textures 0..12; a number beyond them (a damaged map) comes back at the end
+      // each button leads to.
+      L.Landscape = static_cast<uint8_t>(L.Landscape > 12 ? (dir > 0 ? 0 : 12)
+                                                          : StepAround(L.Landscape, dir, 12));
       LoadLandscapeImage();
       break;
     case LineKind::temperature:
