@@ -67,6 +67,15 @@ class EditorFixture : public ::testing::Test {
     MouseButton(false);
     Ticks(1);
   }
+  // The left button pressed at (X, Y), beside the buttons, then slid onto BUTTON and held there
+  // for TICKS ticks: HoldLock keeps the button from acting.
+  static void SlideOnto(int button, int x, int y, int ticks) {
+    PointAt(x, y);
+    MouseButton(true);
+    Ticks(1);
+    PointAt(CentreX(button), CentreY(button));
+    Ticks(ticks);
+  }
   // A click in the view at (X, Y): pressed for one tick, released for one.
   static void ClickAt(int x, int y) {
     PointAt(x, y);

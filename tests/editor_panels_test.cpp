@@ -151,29 +151,44 @@ TEST_F(EditorPanels, BackgroundSpeedAcceptsOneStepPastNinetyEightAndAHalf) {
   EXPECT_EQ(Editor.Lines[1], "BGSPEED:0%");
 }
 
-TEST_F(EditorPanels, PlaceKindsCompareSignedAndWrapWithinTheFiveKinds) {
+// Settings of one byte that run round a few values: a place's kind, compared signed, and the
+// background, compared unsigned and toggled.
+TEST_F(EditorPanels, KindsAndBackgroundStepWithinTheirFewValues) {
   struct Case {
-    uint8_t kind;
+    int32_t page;
+    uint8_t start;
     int button;
     uint8_t expected;
-    const char* name;
+    const char* text;
   };
   const Case cases[] = {
-      {4, buttonLine2Up, 0, "+500 Fuel"},        {0, buttonLine2Down, 4, "level complete"},
-      {255, buttonLine2Up, 0, "+500 Fuel"},      {255, buttonLine2Down, 4, "level complete"},
-      {1, buttonLine2Up, 2, "+2500 Fuel"},       {3, buttonLine2Down, 2, "+2500 Fuel"},
-      {100, buttonLine2Down, 99, ""},            {200, buttonLine2Down, 4, "level complete"},
+      {pageLandplaces, 4, buttonLine2Up, 0, "+500 Fuel"},
+      {pageLandplaces, 0, buttonLine2Down, 4, "level complete"},
+      {pageLandplaces, 255, buttonLine2Up, 0, "+500 Fuel"},  // 255 counts as -1
+      {pageLandplaces, 255, buttonLine2Down, 4, "level complete"},
+      {pageLandplaces, 1, buttonLine2Up, 2, "+2500 Fuel"},
+      {pageLandplaces, 3, buttonLine2Down, 2, "+2500 Fuel"},
+      {pageLandplaces, 100, buttonLine2Down, 99, ""},  // down tests only its own end
+      {pageLandplaces, 200, buttonLine2Down, 4, "level complete"},
+      {pageOptions, 0, buttonLine2Up, 1, "BG: on"},
+      {pageOptions, 1, buttonLine2Up, 0, "BG: off"},
+      {pageOptions, 0, buttonLine2Down, 1, "BG: on"},
+      {pageOptions, 1, buttonLine2Down, 0, "BG: off"},
+      {pageOptions, 2, buttonLine2Up, 0, "BG: off"},
+      {pageOptions, 2, buttonLine2Down, 1, "BG: on"},
   };
-  GoToPage(pageLandplaces);
   Editor.PlaceNumber = 2;
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.kind));
-    CurrentLevel.PlaceKind[2] = c.kind;
+    SCOPED_TRACE(testing::Message() << "page " << c.page << " value " << int{c.start} << " button "
+                                    << c.button);
+    GoToPage(c.page);
+    uint8_t& field = c.page == pageLandplaces ? CurrentLevel.PlaceKind[2] : CurrentLevel.Background;
+    field = c.start;
     HoldFromTickZero(c.button, 10);
-    EXPECT_EQ(CurrentLevel.PlaceKind[2], c.expected);
-    EXPECT_EQ(Editor.Lines[1], c.name);
+    EXPECT_EQ(field, c.expected);
+    EXPECT_EQ(Editor.Lines[1], c.text);
   }
-  EXPECT_EQ(CurrentLevel.PlaceKind[0], 255);  // the other places keep theirs
+  EXPECT_EQ(CurrentLevel.PlaceKind[0], DefaultLevel.PlaceKind[0]);  // the other places keep theirs
 }
 
 TEST_F(EditorPanels, ThePlaceNumberWrapsAndShowsItsPlacesKind) {
@@ -191,28 +206,6 @@ TEST_F(EditorPanels, ThePlaceNumberWrapsAndShowsItsPlacesKind) {
   EXPECT_EQ(Editor.Lines[2], "---------------");
   HoldFromTickZero(buttonLine3Up, 20);  // line 3 of this page has no buttons
   EXPECT_EQ(Editor.PlaceNumber, 4);
-}
-
-TEST_F(EditorPanels, TheBackgroundTogglesBetweenOffAndFog) {
-  struct Case {
-    uint8_t start;
-    int button;
-    uint8_t expected;
-    const char* text;
-  };
-  const Case cases[] = {
-      {0, buttonLine2Up, 1, "BG: on"},  {1, buttonLine2Up, 0, "BG: off"},
-      {0, buttonLine2Down, 1, "BG: on"}, {1, buttonLine2Down, 0, "BG: off"},
-      {2, buttonLine2Up, 0, "BG: off"}, {2, buttonLine2Down, 1, "BG: on"},
-  };
-  GoToPage(pageOptions);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << int{c.start} << " button " << c.button);
-    CurrentLevel.Background = c.start;
-    HoldFromTickZero(c.button, 10);
-    EXPECT_EQ(CurrentLevel.Background, c.expected);
-    EXPECT_EQ(Editor.Lines[1], c.text);
-  }
 }
 
 TEST_F(EditorPanels, TheGroundTextureWrapsAndIsLoadedAnew) {

@@ -291,11 +291,7 @@ TEST_F(EditorTest, OnTheStartPageAClickInTheViewSetsTheStart) {
 
 TEST_F(EditorTest, APressBesideAButtonNeverTriggersItUntilReleased) {
   CurrentLevel.GroundRed = 10;
-  PointAt(100, 23);  // on the panel, left of the up button of line 1
-  MouseButton(true);
-  Ticks(2);
-  PointAt(CentreX(buttonLine1Up), CentreY(buttonLine1Up));
-  Ticks(20);
+  SlideOnto(buttonLine1Up, 100, 23, 20);  // from the panel left of the button
   EXPECT_EQ(Editor.PressedButton, buttonLine1Up);
   EXPECT_TRUE(Editor.HoldLock);
   EXPECT_EQ(CurrentLevel.GroundRed, 10);

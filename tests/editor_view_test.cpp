@@ -172,12 +172,7 @@ TEST_F(EditorView, TheTitleIsCentredOnX318WhateverItsLength) {
 
 TEST_F(EditorView, TheArrowOfAHeldButtonIsDrawnEvenWhileHoldLockBlocksIt) {
   const uint8_t green = CurrentLevel.GroundGreen;
-  // Pressed beside the panel, then slid onto the down button of line 2.
-  PointAt(95, 72);
-  MouseButton(true);
-  Ticks(1);
-  PointAt(CentreX(buttonLine2Down), CentreY(buttonLine2Down));
-  Ticks(6);
+  SlideOnto(buttonLine2Down, 95, 72, 6);
   ASSERT_EQ(Editor.PressedButton, buttonLine2Down);
   ASSERT_TRUE(Editor.HoldLock);
   EXPECT_EQ(CurrentLevel.GroundGreen, green);
