@@ -1,8 +1,6 @@
 // The map editor's state and tick: entering and leaving, input and buttons, edge scrolling, the mouse edits, title typing.
 #include "editor/editor.h"
 
-#include <cctype>
-
 #include "editor/panels.h"
 #include "flight/assets.h"
 #include "level/level.h"
@@ -12,9 +10,9 @@
 #include "platform/rng.h"
 #include "shell/fields.h"
 #include "shell/helpers.h"
-#include "shell/letters.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
+#include "shell/typing.h"
 
 TEditor Editor;
 bool EditorHover;
@@ -179,18 +177,13 @@ void EditorInput() {
 
 void TitleEntryTick() {
   UpdateInput();
-  int key = 0;
-  for (int k = 255; k > 0 && key == 0; --k)
-    if (k != keyLeftShift && KeyDown(k)) key = k;
-  const bool shift = KeyDown(keyLeftShift);
+  const int key = HighestKeyDown();
+  const char c = TypedCharacter(key, KeyDown(keyLeftShift));
   // A damaged map's length byte may claim more than the twelve characters the title holds.
   TShortString<12>& title = CurrentLevel.Title;
   int length = title.Length < 12 ? title.Length : 12;
-  char c = '\0';
   if (key == keyBackspace && length > 0) length -= 1;
   if (key == keyEnter) Editor.TextEntry = false;
-  if (key == keySpace) c = ' ';
-  if (const char letter = LetterOfKey(key)) c = shift ? static_cast<char>(std::toupper(letter)) : letter;
   if (c != '\0' && length < 12) title.Chars[length++] = c;
   title.Length = static_cast<uint8_t>(length);
   if (length >= 12) Editor.TextEntry = false;
