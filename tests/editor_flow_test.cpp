@@ -1,4 +1,4 @@
-// End-to-end: a map built in the editor by mouse and keys alone, saved, and flown as a custom level to MISSION COMPLETE.
+// End-to-end: a map built in the editor by mouse and keys alone, saved through the file selector, chosen as a custom level and flown to MISSION COMPLETE.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,14 +9,13 @@
 
 #include "app/program.h"
 #include "app/startup.h"
-#include "campaign/shop.h"
 #include "editor/editor.h"
 #include "flight/craft.h"
-#include "flight/start.h"
 #include "flight/values.h"
 #include "level/level.h"
 #include "level/view.h"
 #include "menus/gameselect.h"
+#include "menus/fileselect.h"
 #include "menus/mainmenu.h"
 #include "platform/files.h"
 #include "platform/host_headless.h"
@@ -30,14 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// The file selector's two roles the road needs, as it will fill them: the editor's "save" with
-// the typed name "mymap" (".kmf" appended), and the custom game's choice of that map.
-const char* const kMapName = "mymap";
-void SaveTypedMap() { WriteMapFile("maps/" + std::string(kMapName) + ".kmf", CurrentLevel); }
-void FlyTypedMap() {
-  StartCustomLevel("maps/" + std::string(kMapName) + ".kmf", static_cast<float>(TradeMenu.Fuel));
-}
 
 // The real program on a virtual clock: one frame and one tick a pass, input as a player gives it.
 class Player {
@@ -128,8 +119,6 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
   testsupport::LinkData(folder.path());
   Player p(folder.path());
   ASSERT_TRUE(p.Started());
-  SetEditorFileRequests(nullptr, SaveTypedMap);
-  SetShopRequests(nullptr, FlyTypedMap);
 
   // Past the intro; MAP EDITOR with the mouse.
   p.Tap(keySpace);
@@ -192,8 +181,17 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
   p.Pass();
   EXPECT_EQ(CurrentLevel.Title.Str(), "mymap");
 
-  // Save Map, through the file selector's saving role.
+  // Save Map: the file selector in its saving role; the name typed into its box, Enter.
   p.Click(kSaveMap.X, kSaveMap.Y);
+  ASSERT_EQ(ScreenMode, modeFileSelect);
+  EXPECT_EQ(FileSelector.Role, "save");
+  p.Click(200, 360);
+  ASSERT_TRUE(FileSelector.Editing);
+  for (int key : {50, 44, 50, 30, 25}) p.Tap(key);
+  EXPECT_EQ(FileSelector.FileName, "mymap");
+  p.Tap(keyEnter);
+  ASSERT_EQ(ScreenMode, modeEditor);
+  EXPECT_EQ(Editor.Page, pageTerrain);  // the editor as it was left
   const fs::path saved = folder.path() / "maps" / "mymap.kmf";
   ASSERT_TRUE(fs::exists(saved));
   const auto bytes = testsupport::ReadBytes(saved);
@@ -234,9 +232,15 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
   ASSERT_TRUE(p.Until([] { return ScreenMode == modeShop; }));
   ASSERT_TRUE(p.Until([] {
     InputKeyEvent(31, true);
-    return ScreenMode == modeFlight;
+    return ScreenMode == modeFileSelect;
   }));
   InputKeyEvent(31, false);
+  // The custom game's map choice: the one map there, chosen with Enter.
+  p.Pass();
+  ASSERT_EQ(FileList.size(), 1u);
+  EXPECT_EQ(FileList[0], "mymap.kmf");
+  p.Tap(keyEnter);
+  ASSERT_EQ(ScreenMode, modeFlight);
   EXPECT_EQ(CurrentLevel.Title.Str(), "mymap");
   // Flown as a careful player would: the engine (Down) whenever the descent grows quicker than
   // a gentle touchdown allows.
@@ -248,8 +252,6 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
       3000));
   InputKeyEvent(keyDown, false);
   EXPECT_EQ(FlightState, flightComplete);
-  SetEditorFileRequests(nullptr, nullptr);
-  SetShopRequests(nullptr, nullptr);
 }
 
 TEST(EditorFlow, TheHeadlessEntryOpensTheEditorAndDumpsItWithTheWholeLevel) {

@@ -14,6 +14,8 @@
 #include "editor/view.h"
 #include "editor_fixture.h"
 #include "flight/assets.h"
+#include "menus/fileselect.h"
+#include "test_support.h"
 
 namespace {
 
@@ -274,11 +276,11 @@ TEST_F(EditorTest, OnTheStartPageAClickInTheViewSetsTheStart) {
   EXPECT_EQ(Editor.Lines[0], "XY:364 100");
   EXPECT_EQ(std::memcmp(CurrentLevel.Points, before.Points, sizeof before.Points), 0);  // no height
 
-  // Over a button the start stays, whatever the button does.
-  ClickAt(CentreX(buttonLoadMap), CentreY(buttonLoadMap));
+  // Over a button the start stays (line 1 of this page has no buttons to act).
+  ClickAt(CentreX(buttonLine1Up), CentreY(buttonLine1Up));
   EXPECT_EQ(CurrentLevel.StartX, 364.0f);
   // A press that began on a button and slid into the view sets it there.
-  PointAt(CentreX(buttonLoadMap), CentreY(buttonLoadMap));
+  PointAt(CentreX(buttonLine1Up), CentreY(buttonLine1Up));
   MouseButton(true);
   Ticks(1);
   PointAt(200, 250);
@@ -388,8 +390,9 @@ TEST_F(EditorTest, KeysAAndSSetAndClearAltMode) {
 
 int g_loadRequests, g_saveRequests;
 
-TEST_F(EditorTest, LoadMapSaveMapAndF2AskTheFileSelector) {
-  // Not installed: the buttons and F2 do nothing.
+TEST_F(EditorTest, LoadMapSaveMapAndF2MakeTheirRequests) {
+  // None installed: the buttons and F2 do nothing.
+  SetEditorFileRequests(nullptr, nullptr);
   HoldButton(buttonLoadMap, 3);
   HoldButton(buttonSaveMap, 3);
   Key(keyF2, true);
@@ -428,7 +431,76 @@ TEST_F(EditorTest, LoadMapSaveMapAndF2AskTheFileSelector) {
   MouseButton(false);
   Ticks(1);
   EXPECT_EQ(g_loadRequests, 1);
-  SetEditorFileRequests(nullptr, nullptr);
+}
+
+TEST_F(EditorTest, TheFileSelectorLoadsAndSavesMapsAndReturnsToTheEditorAsItWas) {
+  testsupport::TempFolder folder;
+  testsupport::LinkData(folder.path());
+  SetProgramFolder(folder.path());
+  TLevel other = DefaultLevel;
+  other.Title.Set("other");
+  other.PointCount = 50;
+  other.Landscape = 3;
+  WriteMapFile((folder.path() / "maps" / "other.kmf").string(), other);
+  GoToPage(pageOptions2);
+  CameraX = 64;
+  const TLevel edited = CurrentLevel;
+  const std::string lines[4] = {Editor.Lines[0], Editor.Lines[1], Editor.Lines[2], Editor.Lines[3]};
+  auto keptAsItWas = [&] {
+    EXPECT_EQ(ScreenMode, modeEditor);
+    EXPECT_EQ(Editor.Page, pageOptions2);
+    EXPECT_EQ(CameraX, 64.0f);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Editor.Lines[i], lines[i]);
+    for (int i = 0; i < 8; ++i) EXPECT_NE(EditorImage(i), 0u);
+  };
+  auto tap = [](int key) {
+    Key(key, true);
+    Ticks(1);
+    Key(key, false);
+    Ticks(1);
+  };
+
+  // Save Map asks for a name to save under, among the maps; Escape comes back.
+  ClickAt(CentreX(buttonSaveMap), CentreY(buttonSaveMap));
+  ASSERT_EQ(ScreenMode, modeFileSelect);
+  EXPECT_EQ(FileSelector.Role, "save");
+  EXPECT_EQ(FileSelector.Folder, "map");
+  EXPECT_EQ(FileSelector.Action, actEditorMap);
+  EXPECT_EQ(FileSelector.ReturnTo, retEditor);
+  tap(keyEscape);
+  keptAsItWas();
+  EXPECT_TRUE(SameRecord(CurrentLevel, edited));
+
+  // F2 asks the same; the name gets ".kmf" and the file is the level's record.
+  tap(keyF2);
+  ASSERT_EQ(ScreenMode, modeFileSelect);
+  EXPECT_EQ(FileSelector.Role, "save");
+  FileSelector.FileName = "mine";
+  tap(keyEnter);
+  keptAsItWas();
+  const auto bytes = testsupport::ReadBytes(folder.path() / "maps" / "mine.kmf");
+  ASSERT_EQ(bytes.size(), sizeof(TLevel));
+  EXPECT_EQ(std::memcmp(bytes.data(), &edited, sizeof edited), 0);
+
+  // Load Map: the chosen map becomes the level, with its texture; the panel keeps its texts.
+  ClickAt(CentreX(buttonLoadMap), CentreY(buttonLoadMap));
+  ASSERT_EQ(ScreenMode, modeFileSelect);
+  EXPECT_EQ(FileSelector.Role, "open");
+  ASSERT_EQ(FileList.size(), 2u);
+  ASSERT_EQ(FileList[1], "other.kmf");
+  tap(keyDown);
+  tap(keyEnter);
+  keptAsItWas();
+  EXPECT_TRUE(SameRecord(CurrentLevel, other));
+  ImageHandle texture = 0;
+  ASSERT_EQ(LoadImage(texture, "landscape3", fmtARGB8888), 0);
+  const ImageData* want = GetImage(texture);
+  const ImageData* shown = GetImage(LandscapeImage);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(std::memcmp(shown->Pixels, want->Pixels,
+                        sizeof(uint32_t) * want->PatternWidth * want->PatternHeight * want->PatternCount),
+            0);
+  FreeImage(texture);
 }
 
 // Writes V into the real at OFFSET of the packed record.

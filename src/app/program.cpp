@@ -126,6 +126,10 @@ void InstallProgram() {
   SetFileAction(actPlayMap, PlayMapAction);
   SetFileAction(actLoadGame, LoadGameAction);
   SetFileAction(actSaveGame, SaveGameAction);
+  // The editor's maps are loaded and saved (Load Map, and Save Map or F2) through the file
+  // selector, which returns to the editor.
+  SetEditorFileRequests([] { OpenFileSelector("open", "map", actEditorMap, retEditor); },
+                        [] { OpenFileSelector("save", "map", actEditorMap, retEditor); });
   // A host that knows the pointer's place moves the game's cursor onto it.
   InputFollowCursor(&CursorPos.X, &CursorPos.Y);
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr int keyA = 30;
 constexpr int keyS = 31;
 
-// The file selector's requests; none until it installs them.
+// The file selector's requests; none until the program installs them.
 void (*g_loadMap)() = nullptr;
 void (*g_saveMap)() = nullptr;
 

@@ -80,7 +80,7 @@ void SetStartPosition();
 void SaveMapDialog();
 
 // The file selector's two requests of the editor ("open" and "save" a map, returning to the
-// editor); the file selector installs them. Unset, Load Map, Save Map and F2 do nothing.
+// editor); the program installs them. Unset, Load Map, Save Map and F2 do nothing.
 void SetEditorFileRequests(void (*loadMap)(), void (*saveMap)());
 
 // The screen record's ways in and out: the file selector leaves the editor as it was.
