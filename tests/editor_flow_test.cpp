@@ -10,7 +10,7 @@
 #include "app/program.h"
 #include "app/startup.h"
 #include "editor/editor.h"
-#include "flight/craft.h"
+#include "flight/autopilot.h"
 #include "flight/values.h"
 #include "level/level.h"
 #include "level/view.h"
@@ -242,15 +242,16 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
   p.Tap(keyEnter);
   ASSERT_EQ(ScreenMode, modeFlight);
   EXPECT_EQ(CurrentLevel.Title.Str(), "mymap");
-  // Flown as a careful player would: the engine (Down) whenever the descent grows quicker than
-  // a gentle touchdown allows.
+  // Flown by the campaign's autopilot, which holds the flight keys a player would.
+  AutopilotReset();
   ASSERT_TRUE(p.Until(
       [] {
-        InputKeyEvent(keyDown, Craft.SpeedY > 0.25f);
-        return FlightState == flightComplete || FlightState == flightDestroyed;
+        AutopilotTick();
+        return FlightState == flightComplete;
       },
-      3000));
-  InputKeyEvent(keyDown, false);
+      6000));
+  AutopilotReleaseKeys();
+  EXPECT_EQ(Attempts, 1);  // landed at the first try
   EXPECT_EQ(FlightState, flightComplete);
 }
 
