@@ -183,10 +183,10 @@ TEST_F(MainMenuTest, ClickActions) {
     bool terminated;
     bool imagesKept;
   };
-  // OPTIONS keeps the menu's images for the way back; MAP EDITOR has no screen yet.
+  // OPTIONS keeps the menu's images for the way back.
   const Case cases[] = {
       {1, modeOptions, false, true},
-      {2, modeMainMenu, false, true},
+      {2, modeEditor, false, false},
       {3, modeCredits, false, false},
       {4, modeMainMenu, true, false},
   };

@@ -9,6 +9,8 @@
 #include "campaign/pause.h"
 #include "campaign/savegame.h"
 #include "campaign/shop.h"
+#include "editor/editor.h"
+#include "editor/view.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
 #include "flight/flight.h"
@@ -52,6 +54,7 @@ const TScreen kScreens[] = {
     {modeShopClosing, nullptr, ShopLeave, ShopClosingTick, DrawShop},
     {modeFileSelect, nullptr, nullptr, FileSelectTick, DrawFileSelect},
     {modeOptions, EnterOptions, LeaveOptions, OptionsTick, DrawOptions},
+    {modeEditor, EditorEnter, EditorLeave, EditorTick, DrawEditor},
     {modeReplay, ReplayEnter, ReplayLeave, ReplayScreenTick, DrawReplayScreen},
 };
 
@@ -91,6 +94,12 @@ const Entry kEntries[] = {
        LeaveIntro();
        SwitchScreen(modeOptions);
      }},
+    // As if MAP EDITOR had been chosen on the main menu.
+    {"editor",
+     [] {
+       LeaveIntro();
+       SwitchScreen(modeEditor);
+     }},
 };
 
 // "level:N" with N a campaign level 0..13; -1 for anything else.
@@ -126,6 +135,10 @@ void InstallProgram() {
   SetFileAction(actPlayMap, PlayMapAction);
   SetFileAction(actLoadGame, LoadGameAction);
   SetFileAction(actSaveGame, SaveGameAction);
+  // The editor's maps are loaded and saved (Load Map, and Save Map or F2) through the file
+  // selector, which returns to the editor.
+  SetEditorFileRequests([] { OpenFileSelector("open", "map", actEditorMap, retEditor); },
+                        [] { OpenFileSelector("save", "map", actEditorMap, retEditor); });
   // A host that knows the pointer's place moves the game's cursor onto it.
   InputFollowCursor(&CursorPos.X, &CursorPos.Y);
 }
@@ -154,6 +167,7 @@ void ResetProgramState() {
   ResetOptions();
   ResetIntro();
   ResetCredits();
+  ResetEditor();
   ResetReplay();
   ResetReplayScreen();
   InstallProgram();
@@ -175,6 +189,8 @@ void DumpState(JsonOut& out) {
   Fields{out}("ScreenMode", ScreenMode);
   DumpHelpers(out);
   DumpOptionsRecord(out);
+  DumpEditor(out);
+  DumpCurrentLevel(out);
 }
 
 bool RunEntry(const char* name) {

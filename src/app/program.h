@@ -10,6 +10,7 @@ void InstallProgram();
 void ResetProgramState();
 // The program's state for the headless runner, part by part.
 void DumpState(JsonOut& out);
-// Headless entries: straight to a screen after start-up ("mainmenu", "quickgame", "credits").
+// Headless entries: straight to a screen after start-up ("mainmenu", "quickgame", "credits",
+// "campaign", "custom", "load", "options", "editor", "level:N").
 bool RunEntry(const char* name);
 bool HasEntry(const char* name);

@@ -119,3 +119,27 @@ void DumpLevel(JsonOut& out) {
         "StartX", l.StartX)("StartY", l.StartY)("Background", l.Background);
   });
 }
+
+void DumpCurrentLevel(JsonOut& out) {
+  const TLevel& l = CurrentLevel;
+  out.BeginObject("CurrentLevel");
+  Fields{out}("Gravity", l.Gravity)("GroundColor", l.GroundColor)("GroundRed", l.GroundRed)(
+      "GroundGreen", l.GroundGreen)("GroundBlue", l.GroundBlue)("Title", l.Title)(
+      "Background", l.Background)("FogRed", l.FogRed)("FogGreen", l.FogGreen)("FogBlue", l.FogBlue)(
+      "FogColor", l.FogColor)("BackgroundSpeed", l.BackgroundSpeed)("AltMode", l.AltMode)(
+      "PlaceIndex", l.PlaceIndex)("PlaceKind", l.PlaceKind)("StartFuel", l.StartFuel)(
+      "PointCount", l.PointCount)("Landscape", l.Landscape);
+  out.BeginArray("Points");
+  for (const TLevelPoint& p : l.Points) {
+    out.BeginArrayValue();
+    out.RawInt(p.X);
+    out.RawInt(p.Y);
+    out.EndArray();
+  }
+  out.EndArray();
+  Fields{out}("StartX", l.StartX)("StartY", l.StartY)("StartSpeedX", l.StartSpeedX)(
+      "StartSpeedY", l.StartSpeedY)("SkyRed", l.SkyRed)("SkyGreen", l.SkyGreen)(
+      "SkyBlue", l.SkyBlue)("SunX", l.SunX)("SunY", l.SunY)("SunScale", l.SunScale)(
+      "Wind", l.Wind)("Temperature", l.Temperature);
+  out.EndObject();
+}

@@ -100,5 +100,7 @@ int UsablePointCount(const TLevel& level);
 inline int ClampPointIndex(int64_t i) { return i < 0 ? 0 : i >= kMaxPoints ? kMaxPoints - 1 : static_cast<int>(i); }
 
 void ResetLevelState();
-// The current level's fields in the state dump.
+// The current level's fields in the state dump: a few under "Level", the whole record (every
+// field, the points as [X, Y] pairs) under "CurrentLevel".
 void DumpLevel(class JsonOut& out);
+void DumpCurrentLevel(class JsonOut& out);

@@ -16,6 +16,8 @@ int32_t ToScreenX(float x) { return RoundFloat(x - CameraX); }
 int32_t ToScreenY(float y) { return RoundFloat(y - CameraY); }
 int32_t ZoomX(float x) { return RoundFloat((x - (CameraX + 128.0f)) * 2.0f); }
 int32_t ZoomY(float y) { return RoundFloat((y - CameraY) * 2.0f); }
+int32_t ViewX(float x, bool zoom) { return zoom ? ZoomX(x) : ToScreenX(x); }
+int32_t ViewY(float y, bool zoom) { return zoom ? ZoomY(y) : ToScreenY(y); }
 // The plain screen coordinate is rounded first, then scaled 1:12 onto the minimap's origin.
 int32_t MapX(float x) { return RoundEven(ToScreenX(x) / 4.0 / 3.0 + 384.0); }
 int32_t MapY(float y) { return RoundEven(ToScreenY(y) / 4.0 / 3.0 + 32.0); }

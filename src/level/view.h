@@ -12,6 +12,9 @@ int32_t ToScreenX(float x);
 int32_t ToScreenY(float y);
 int32_t ZoomX(float x);
 int32_t ZoomY(float y);
+// The plain view, or the zoomed view when ZOOM is set (the layers that follow the zoom).
+int32_t ViewX(float x, bool zoom);
+int32_t ViewY(float y, bool zoom);
 int32_t MapX(float x);
 int32_t MapY(float y);
 

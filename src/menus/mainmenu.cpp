@@ -55,6 +55,9 @@ bool PerformAction(int32_t entry) {
     case menuOptions:
       SwitchScreen(modeOptions);
       return true;
+    case menuMapEditor:
+      SwitchScreen(modeEditor);
+      return true;
     case menuCredits:
       SwitchScreen(modeCredits);
       return true;
@@ -63,7 +66,7 @@ bool PerformAction(int32_t entry) {
       TerminateApplication();
       return true;
     default:
-      // MAP EDITOR: its screen is not in the program yet, the menu stays.
+      // An entry number beyond the five names nothing.
       return false;
   }
 }
