@@ -45,6 +45,7 @@ struct TPlayer {
 struct TReplaySettings {
   bool KeepFiles;
   bool KeepFailed;  // keeping failed once: said once, not after every flight
+  bool RecordingOff;
   std::string Pilot;
 };
 
@@ -110,18 +111,23 @@ void Overflow() { Finish(endFull, 0); }
 
 bool Recording() { return Rec.Active && !Play.Playing; }
 
-void Check(uint64_t recorded, uint32_t tick) {
-  if (FlightWorldHash() == recorded) {
-    Play.Checks += 1;
-  } else if (Play.Mismatch < 0) {
-    Play.Mismatch = tick;
-  }
+void Differs(uint32_t tick) {
+  if (Play.Mismatch < 0) Play.Mismatch = tick;
 }
 
-// An end record at the tick played now finishes the replay.
+void Check(uint64_t recorded, uint32_t tick) {
+  if (FlightWorldHash() == recorded)
+    Play.Checks += 1;
+  else
+    Differs(tick);
+}
+
+// An end record at the tick played now finishes the replay (a restart's end belongs to the
+// flight start inside the next tick).
 void FinishIfEnded() {
   TReplayRecord r;
-  if (g_reader.Peek(r) && r.Kind == recEnd && r.Tick == Play.Tick) Play.Finished = true;
+  if (g_reader.Peek(r) && r.Kind == recEnd && r.Tick == Play.Tick && r.Byte != endRestarted)
+    Play.Finished = true;
 }
 
 }  // namespace
@@ -137,7 +143,7 @@ void ReplayFlightStarted() {
     return;
   }
   if (Rec.Active) Finish(endRestarted, FlightWorldHash());
-  Rec.Pending = true;
+  Rec.Pending = !Settings.RecordingOff;
 }
 
 void ReplayTickBegin() {
@@ -193,8 +199,20 @@ void ReplayTickEnd() {
     if (Play.Finished) return;
     Play.Tick += 1;
     TReplayRecord r;
-    while (g_reader.Peek(r) && r.Tick == Play.Tick && r.Kind == recHash) {
-      Check(r.Hash, Play.Tick);
+    while (g_reader.Peek(r) && r.Tick <= Play.Tick) {
+      if (r.Tick < Play.Tick) {
+        // A leave or a restart the playback passed without meeting: the flight went another
+        // way. The records after it still follow, so the replay plays on to its end.
+        Differs(r.Tick + 1);
+        if (r.Kind == recEnd) {
+          Play.Finished = true;
+          return;
+        }
+      } else if (r.Kind == recHash) {
+        Check(r.Hash, Play.Tick);
+      } else {
+        break;  // what opens the next tick
+      }
       g_reader.Take();
     }
     FinishIfEnded();
@@ -215,6 +233,7 @@ void KeepReplayFiles(bool keep) { Settings.KeepFiles = keep; }
 bool ReplayFilesKept() { return Settings.KeepFiles; }
 void SetReplayPilot(const std::string& name) { Settings.Pilot = name; }
 bool ReplayRecording() { return Recording(); }
+void SetReplayRecordingOn(bool on) { Settings.RecordingOff = !on; }
 
 uint8_t* LastReplay(std::size_t& size) {
   size = g_fileSize;
@@ -284,10 +303,10 @@ bool PlaybackBeginTick() {
   while (g_reader.Peek(r) && r.Tick == Play.Tick) {
     if (r.Kind == recResync) {
       std::string why;
-      if (ReadFlightWorld(r.World, g_world, why)) PutFlightWorld(g_world);
+      if (ReadFlightWorld(r.Payload, g_world, why)) PutFlightWorld(g_world);
     } else if (r.Kind == recKeys) {
       Play.Bits = r.Byte;
-    } else if (r.Kind == recEnd) {
+    } else if (r.Kind == recEnd && r.Byte != endRestarted) {
       Play.Finished = true;
       return false;
     } else {

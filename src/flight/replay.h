@@ -39,6 +39,8 @@ bool ReplayFilesKept();
 // The name recordings carry; empty (the default): the player's name from the options.
 void SetReplayPilot(const std::string& name);
 bool ReplayRecording();
+// Recording is on unless this turns it off (to measure what it costs).
+void SetReplayRecordingOn(bool on);
 // The last finished recording as a whole replay file, in memory until the next one ends; null
 // when there is none.
 uint8_t* LastReplay(std::size_t& size);

@@ -47,6 +47,7 @@ bool ParseRecord(const uint8_t* p, std::size_t size, std::size_t pos, uint32_t t
   if (tick + step > 0xFFFFFFFFull) return false;
   r.Tick = static_cast<uint32_t>(tick + step);
   auto need = [&](std::size_t n) { return size - pos >= n; };
+  r.Payload = p + pos;
   switch (r.Kind) {
     case recKeys:
       if (!need(1)) return false;
@@ -65,7 +66,6 @@ bool ParseRecord(const uint8_t* p, std::size_t size, std::size_t pos, uint32_t t
       break;
     case recResync:
       if (!need(worldBytes)) return false;
-      r.World = p + pos;
       pos += worldBytes;
       break;
     case recEnd:
@@ -177,7 +177,7 @@ bool OpenReplayBytes(const uint8_t* data, std::size_t size, TReplayView& view, s
     if (r.Tick > h.Ticks) return Fail(why, "is damaged: a record lies past its last tick");
     const bool valid = (r.Kind == recKeys && r.Byte <= kKeyBitsAll) || r.Kind == recHash ||
                        (r.Kind == recLeave && r.Byte <= leaveConclude) ||
-                       (r.Kind == recResync && ReadFlightWorld(r.World, scratch, worldWhy)) ||
+                       (r.Kind == recResync && ReadFlightWorld(r.Payload, scratch, worldWhy)) ||
                        (r.Kind == recEnd && r.Byte == h.EndReason && r.Tick == h.Ticks);
     if (!valid) return Fail(why, "is damaged: a record of its flight holds values no flight has");
     ended = r.Kind == recEnd;

@@ -54,7 +54,7 @@ struct TReplayRecord {
   uint32_t Tick;  // absolute: ticks since the start
   uint8_t Byte;   // key bits, leave phase or end reason
   uint64_t Hash;  // recHash, recLeave, and recEnd after a restart
-  const uint8_t* World;  // recResync: the world's bytes
+  const uint8_t* Payload;  // the bytes after the tick step: for recResync the world's
 };
 
 // Writes header, start world, stream and checksum into Out; the file's size, 0 when it does not
