@@ -21,8 +21,11 @@
 #include "platform/images.h"
 #include "platform/input.h"
 #include "platform/rng.h"
+#include "screens/intro.h"
 #include "screens/replay.h"
+#include "menus/mainmenu.h"
 #include "shell/helpers.h"
+#include "shell/json.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "test_support.h"
@@ -124,6 +127,23 @@ class ReplayFlow : public ::testing::Test {
   }
 
   fs::path LastFile() const { return folder_.path() / "replays" / "last.krp"; }
+
+  static std::string DumpText() {
+    JsonOut out;
+    out.BeginObjectValue();
+    DumpState(out);
+    out.EndObject();
+    return out.Text();
+  }
+  // The dump without the values of Keys.
+  static std::string Without(std::string json, std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+      const std::string value = JsonValue(json, key);
+      const auto at = json.find("\"" + std::string(key) + "\":");
+      if (at != std::string::npos) json.erase(at, std::strlen(key) + 3 + value.size() + 1);
+    }
+    return json;
+  }
 
   TempFolder folder_;
 };
@@ -265,4 +285,86 @@ TEST_F(ReplayFlow, ACrashEndsTheRecordingAndTheRestartBeginsANewOne) {
   PlayAlone(LastFile(), mismatch, checks);
   EXPECT_EQ(mismatch, -1);
   EXPECT_EQ(checks, ChecksIn(Records(file)));
+}
+
+TEST_F(ReplayFlow, HighscoreRowsKeepTheirFlightsAndMoveWithTheTable) {
+  RunEntry("level:0");
+  FlyToCompletion();
+  const fs::path replays = folder_.path() / "replays";
+  // The same flight entered three times with different scores: each row keeps a copy labelled
+  // with its own name and score, and the rows below a new entry move down with it.
+  for (int32_t score : {5000, 3000, 8000}) {
+    EnterHighscore(score);
+    ASSERT_EQ(ScreenMode, modeHighscores);
+  }
+  const int32_t expected[3] = {8000, 5000, 3000};
+  for (int row = 0; row < 3; ++row) {
+    const fs::path file = replays / ("score" + std::to_string(row + 1) + ".krp");
+    const std::vector<unsigned char> bytes = ReadBytes(file);
+    TReplayView view;
+    std::string why;
+    ASSERT_TRUE(OpenReplayBytes(bytes.data(), bytes.size(), view, why)) << file << why;
+    EXPECT_EQ(view.Header.Score, expected[row]) << row;
+    EXPECT_EQ(view.Header.PlayerName.Str(), "pilot");
+  }
+  EXPECT_FALSE(fs::exists(replays / "score4.krp"));
+  EXPECT_TRUE(LoadBestScoreReplay());
+
+  // A table whose best row is not the one the replay was kept for (a crash between the two
+  // writes, a table edited by hand) never shows another row's flight as its own.
+  std::vector<unsigned char> table = ReadBytes(folder_.path() / "scores.dat");
+  table[12] ^= 1;
+  WriteBytes(folder_.path() / "scores.dat", table.data(), table.size());
+  EXPECT_FALSE(LoadBestScoreReplay());
+}
+
+TEST_F(ReplayFlow, TheIdleMainMenuShowsAReplayAndComesBackExactlyAsItWas) {
+  SetDataFolder(KT_DATA_DIR);  // the shipped replays
+  ASSERT_TRUE(fs::exists(fs::path(KT_DATA_DIR) / "replays" / "demo-moon.krp"));
+  LeaveIntro();
+  ASSERT_EQ(ScreenMode, modeMainMenu);
+  const auto files = [&] {
+    std::string listing;
+    for (const auto& e : fs::recursive_directory_iterator(folder_.path()))
+      listing += e.path().string() + " " +
+                 std::to_string(e.is_regular_file() ? fs::file_size(e.path()) : 0) + "\n";
+    return listing;
+  };
+  const std::string filesBefore = files();
+  Ticks(static_cast<int>(kAttractIdleTicks) - 1);
+  ASSERT_EQ(ScreenMode, modeMainMenu);
+  const std::string before = DumpText();
+
+  Tick();  // thirty seconds without a key, a click or a move
+  ASSERT_EQ(ScreenMode, modeReplay);
+  EXPECT_TRUE(ReplayPlaying());
+  Ticks(700);
+  EXPECT_GT(PlaybackTick(), 600u);
+  EXPECT_EQ(ReplayMismatchTick(), -1);
+
+  InputMouseMove(3, 0);
+  Tick();
+  ASSERT_EQ(ScreenMode, modeMainMenu);
+  EXPECT_FALSE(ReplayPlaying());
+  // Everything as it was when the menu's last tick left it (one tick on from Before), but the
+  // idle count, which starts again, and what the replay screen itself counts.
+  const std::string after = DumpText();
+  EXPECT_EQ(std::stoi(JsonValue(after, "MenuTick")), std::stoi(JsonValue(before, "MenuTick")) + 1);
+  const auto menuOnly = [](const std::string& json) {
+    return Without(json, {"MenuTick", "IdleTicks", "ReplayAttract", "ReplayNextDemo",
+                          "PlaybackTick", "ReplayChecks"});
+  };
+  EXPECT_EQ(menuOnly(before), menuOnly(after));
+  EXPECT_EQ(files(), filesBefore);  // nothing of the replay touched the player's files
+
+  // A key ends it as well; nothing recorded while it played.
+  Ticks(static_cast<int>(kAttractIdleTicks));
+  ASSERT_EQ(ScreenMode, modeReplay);
+  Ticks(50);
+  InputKeyEvent(keyDown, true);
+  Tick();
+  InputKeyEvent(keyDown, false);
+  EXPECT_EQ(ScreenMode, modeMainMenu);
+  EXPECT_FALSE(ReplayRecording());
+  EXPECT_EQ(files(), filesBefore);
 }

@@ -280,8 +280,7 @@ bool LoadBestScoreReplay() {
     std::string why;
     if (!LoadReplayFile(RowReplayPath(0), why)) return false;
     const TReplayHeader& h = LoadedReplay();
-    return h.Kind == replayQuickGame && h.Score == RecordScore(stored[0]) &&
-           h.PlayerName.Str() == RecordName(stored[0]);
+    return h.Score == RecordScore(stored[0]) && h.PlayerName.Str() == RecordName(stored[0]);
   } catch (const IOError&) {
     return false;
   }
