@@ -1,4 +1,4 @@
-// Speed of the flight tick with the engine on, steering and every particle emitter firing.
+// Speed of the flight tick with the engine on, steering and every particle emitter firing, recorded for a replay or not.
 #include <benchmark/benchmark.h>
 
 #include "flight/craft.h"
@@ -8,6 +8,8 @@
 #include "flight/landing.h"
 #include "flight/warnings.h"
 #include "flight/particles.h"
+#include "flight/replay.h"
+#include "flight/snapshot.h"
 #include "level/level.h"
 #include "flight/start.h"
 #include "flight/values.h"
@@ -20,11 +22,14 @@
 
 namespace {
 
+// Arg 0: the replay recording off; 1: on, as in the game (the steering key changes every eight
+// ticks, so key records are written too, and a hash every 100 ticks).
 void BM_FlightTick(benchmark::State& state) {
   ResetProgramState();
   RandomSeed(42);
   InitDefaultLevel();
   Options.Particles = 10;
+  SetReplayRecordingOn(state.range(0) != 0);
   GenerateRandomLevel();
   InputKeyEvent(keyDown, true);
   InputKeyEvent(keyLeft, true);
@@ -44,14 +49,28 @@ void BM_FlightTick(benchmark::State& state) {
       Exploding = false;
       CoolerEmitCount = 0;
     }
+    if ((ticks & 7) == 0) InputKeyEvent(keyLeft, (ticks & 8) == 0);
     FlightTick();
     ++ticks;
   }
+  if (state.range(0) != 0 && !ReplayRecording()) state.SkipWithError("the recording stopped");
   state.counters["ns/tick"] = benchmark::Counter(static_cast<double>(ticks),
                                                  benchmark::Counter::kIsRate |
                                                      benchmark::Counter::kInvert);
   InputReset();
 }
-BENCHMARK(BM_FlightTick);
+BENCHMARK(BM_FlightTick)->ArgName("recording")->Arg(0)->Arg(1)->Repetitions(9)->ReportAggregatesOnly(true);
 
+}  // namespace
+
+namespace {
+// One check of a replay: the world taken, written canonically and hashed (every 100 ticks).
+void BM_WorldHash(benchmark::State& state) {
+  ResetProgramState();
+  RandomSeed(42);
+  InitDefaultLevel();
+  GenerateRandomLevel();
+  for (auto _ : state) benchmark::DoNotOptimize(FlightWorldHash());
+}
+BENCHMARK(BM_WorldHash);
 }  // namespace

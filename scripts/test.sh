@@ -47,5 +47,5 @@ echo "== Fuzz targets (clang, ASan + UBSan)"
 cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DKT_SANITIZE=ON -DKT_FUZZ=ON -DKT_BUILD_ASSETS=OFF -DKT_BUILD_GAME=OFF \
   -DKT_BUILD_BENCH=OFF -DKT_DATA_DIR="$ROOT/build"
-cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target fuzz_level fuzz_files
+cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target fuzz_level fuzz_files fuzz_replay
 (cd "$ROOT/build-fuzz" && ctest --output-on-failure -R '^fuzz_')

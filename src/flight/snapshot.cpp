@@ -299,7 +299,9 @@ void PutFlightWorld(const TFlightWorld& w) {
 
 std::size_t FlightWorldBytes() { return kWorldBytes; }
 
-void WriteFlightWorld(const TFlightWorld& w, uint8_t* out) {
+// Flattened, so that the writer's place stays in a register rather than being read again after
+// every byte it stores.
+[[gnu::flatten]] void WriteFlightWorld(const TFlightWorld& w, uint8_t* out) {
   Writer writer(out);
   VisitWorld(writer, w);
 }
@@ -320,18 +322,32 @@ bool ReadFlightWorld(const uint8_t* in, TFlightWorld& w, std::string& why) {
 }
 
 uint64_t HashBytes(const uint8_t* data, std::size_t size) {
-  // Eight bytes at a time, each word spread by a multiplication and folded in with a rotation.
-  uint64_t h = 0xCBF29CE484222325ull ^ (size * 0x9E3779B97F4A7C15ull);
+  // Four lanes of eight bytes each take every fourth word (so their multiplications overlap),
+  // each word spread by a multiplication and folded in with a rotation; the lanes are then
+  // folded together, and the bytes past the last whole word, zero-padded, make a last word.
+  constexpr uint64_t kSpread = 0x9E3779B97F4A7C15ull, kFold = 0xBF58476D1CE4E5B9ull;
+  uint64_t lane[4] = {0xCBF29CE484222325ull ^ (size * kSpread), 0x84222325CBF29CE4ull,
+                      0x6A09E667F3BCC908ull, 0xBB67AE8584CAA73Bull};
+  auto step = [](uint64_t h, uint64_t word) {
+    return std::rotl(h ^ (word * kSpread), 29) * kFold;
+  };
   std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, data + i, 32);
+    for (int k = 0; k < 4; ++k) lane[k] = step(lane[k], w[k]);
+  }
+  uint64_t h = lane[0];
+  for (int k = 1; k < 4; ++k) h = step(h, Mix(lane[k]));
   for (; i + 8 <= size; i += 8) {
     uint64_t word;
     std::memcpy(&word, data + i, 8);
-    h = std::rotl(h ^ (word * 0x9E3779B97F4A7C15ull), 29) * 0xBF58476D1CE4E5B9ull;
+    h = step(h, word);
   }
   if (i < size) {
     uint64_t word = 0;
     std::memcpy(&word, data + i, size - i);
-    h = std::rotl(h ^ (word * 0x9E3779B97F4A7C15ull), 29) * 0xBF58476D1CE4E5B9ull;
+    h = step(h, word);
   }
   return Mix(h);
 }
