@@ -56,6 +56,14 @@ grep -q '^0 mode 14$' "$WORK/trace.txt" || fail "no intro"
 maps=$(ls "$PLAYER/maps" | wc -l)
 [ "$maps" -eq "$(ls "$ROOT/usr/share/kestor-tomavind/maps" | wc -l)" ] && [ "$maps" -ge 1 ] ||
   fail "example maps not copied"
+# The shipped replays play back from the package with every check matched.
+demos=0
+for demo in "$ROOT"/usr/share/kestor-tomavind/replays/demo-*.krp; do
+  "$RUNNER" --fps 12.5 --replay "$demo" >"$WORK/replay.txt" 2>&1 ||
+    fail "shipped replay $(basename "$demo"): $(cat "$WORK/replay.txt")"
+  demos=$((demos + 1))
+done
+[ "$demos" -ge 3 ] || fail "only $demos shipped replays"
 changed=$(find "$ROOT" "$HOME" -newer "$WORK/stamp" | grep -v "^$HOME\$" || true)
 [ -z "$changed" ] || fail "written outside $XDG_DATA_HOME: $changed"
 # A player folder that cannot be made is an error with a message, never another place.
@@ -110,6 +118,18 @@ xdotool windowactivate --sync "$WIN"; sleep 0.5
 kill -TERM "$GPID"
 wait "$GPID" || fail "the game ended with $? after SIGTERM: $(cat "$WORK/game.txt")"
 GPID=
+# The flight the window was left in was kept when the game ended, and replays to the same world.
+"$RUNNER" --fps 12.5 --replay "$PLAYER/replays/last.krp" >"$WORK/replay.txt" 2>&1 ||
+  fail "the window's last flight does not replay: $(cat "$WORK/replay.txt")"
 frames=$(grep -vc '^#' "$WORK/frames.log")
 [ "$frames" -gt 100 ] || fail "only $frames frames presented"
+# A shipped replay in the window, with its label; Escape ends it and the game.
+"$GAME" -replay "$ROOT/usr/share/kestor-tomavind/replays/demo-moon.krp" >"$WORK/game.txt" 2>&1 &
+GPID=$!
+WIN=$(timeout 20 xdotool search --sync --pid "$GPID" | head -n 1) || fail "replay: no window"
+sleep 4
+shot replay
+press Escape 1
+wait "$GPID" || fail "the replay window ended with $?: $(cat "$WORK/game.txt")"
+GPID=
 echo "check-package: window: resized, Alt+Enter and F11 full screen, $frames frames ($(head -n 1 "$WORK/frames.log" | sed 's/.*presented by //'))"
