@@ -129,7 +129,10 @@ GPID=$!
 WIN=$(timeout 20 xdotool search --sync --pid "$GPID" | head -n 1) || fail "replay: no window"
 sleep 4
 shot replay
-press Escape 1
+# The game ends on the press itself, so the window may be gone before the release.
+xdotool keydown --window "$WIN" Escape
+sleep 0.1
+xdotool keyup --window "$WIN" Escape 2>/dev/null || true
 wait "$GPID" || fail "the replay window ended with $?: $(cat "$WORK/game.txt")"
 GPID=
 echo "check-package: window: resized, Alt+Enter and F11 full screen, $frames frames ($(head -n 1 "$WORK/frames.log" | sed 's/.*presented by //'))"
