@@ -8,6 +8,7 @@
 #include "campaign/conclude.h"
 #include "campaign/shop.h"
 #include "campaign_fixture.h"
+#include "screen_driver.h"
 #include "flight/autopilot.h"
 #include "flight/autopilot_shop.h"
 #include "flight/craft.h"
@@ -25,29 +26,20 @@ constexpr int kKeyS = 31;  // START in the shop
 using CampaignAutopilot = CampaignFixture;
 
 // One tick of the active screen, as the frame loop runs it.
-void Tick() { DispatchProcess(); }
-
 // Runs screen ticks until the screen is Mode (at most Limit ticks).
 bool TicksUntil(int32_t mode, int limit) {
   for (int i = 0; i < limit && ScreenMode != mode; ++i) Tick();
   return ScreenMode == mode;
 }
 
-void PressKey(int key) {
-  InputKeyEvent(key, true);
-  Tick();
-  InputKeyEvent(key, false);
-  Tick();
-}
-
 // One press of Buy or Sell on a row, the way a player makes it: Up or Down to the row, then
 // Enter to buy, or a click on "Sell".
 void PressShopByKeys(TShopCounter& counter, int good, bool buy) {
   while (TradeMenu.Selected != good)
-    PressKey((good - TradeMenu.Selected + kGoodsCount) % kGoodsCount <= kGoodsCount / 2 ? keyDown
+    Press((good - TradeMenu.Selected + kGoodsCount) % kGoodsCount <= kGoodsCount / 2 ? keyDown
                                                                                         : keyUp);
   if (buy) {
-    PressKey(keyEnter);
+    Press(keyEnter);
   } else {
     InputPointerAt(410, 185);
     InputMouseButton(0, true);
@@ -98,7 +90,7 @@ TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
     ASSERT_EQ(LevelNumber, n);
     TShopCounter counter = CounterOf(TradeMenu);
     AutopilotShop(counter, CampaignLevels[n], PressShopByKeys);
-    PressKey(kKeyS);
+    Press(kKeyS);
     ASSERT_TRUE(TicksUntil(modeFlight, 100));
 
     const LevelRun r = FlyLevel();
@@ -114,7 +106,7 @@ TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
     const int32_t money = Craft.Money;
     for (int i = 0; i < 60; ++i) Tick();
     ASSERT_EQ(ScreenMode, modeFlight);
-    PressKey(keySpace);
+    Press(keySpace);
     if (n < 13) {
       EXPECT_EQ(ScreenMode, modeShopOpening);
       EXPECT_EQ(Craft.Money, money + r.earnings);

@@ -23,27 +23,10 @@
 #include "shell/helpers.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
+#include "screen_driver.h"
 #include "test_support.h"
 
-namespace {
-
-void Tick() { DispatchProcess(); }
-void Ticks(int n) {
-  for (int i = 0; i < n; ++i) Tick();
-}
-void Press(int key) {
-  InputKeyEvent(key, true);
-  Tick();
-  InputKeyEvent(key, false);
-  Tick();
-}
-// Presses Key on the next tick whose count the menus' ten-tick key repeat acts on.
-void PressOnBeat(int key) {
-  while ((TickCount + 1) % 10 != 0) Tick();
-  Press(key);
-}
-
-}  // namespace
+using namespace testsupport;
 
 // The quick game is seeded so that its landscape is one the new game's craft can fly.
 constexpr uint64_t kLandscapeSeed = 4;

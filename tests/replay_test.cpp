@@ -28,6 +28,7 @@
 #include "shell/json.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
+#include "screen_driver.h"
 #include "test_support.h"
 
 using namespace testsupport;
@@ -36,17 +37,6 @@ namespace {
 
 // A quick game whose landscape the autopilot lands on (its score enters the table).
 constexpr uint64_t kQuickGameSeed = 2;
-
-void Tick() { DispatchProcess(); }
-void Ticks(int n) {
-  for (int i = 0; i < n; ++i) Tick();
-}
-void Press(int key) {
-  InputKeyEvent(key, true);
-  Tick();
-  InputKeyEvent(key, false);
-  Tick();
-}
 
 // The records of a replay file, in order.
 std::vector<TReplayRecord> Records(const std::vector<unsigned char>& file) {
@@ -126,6 +116,15 @@ class ReplayFlow : public ::testing::Test {
     checks = ReplayChecksPassed();
   }
 
+  // File plays alone to its end with every check it holds matched.
+  void ExpectFaithful(const fs::path& file, const std::vector<TReplayRecord>& records) {
+    int64_t mismatch = 0;
+    uint32_t checks = 0;
+    PlayAlone(file, mismatch, checks);
+    EXPECT_EQ(mismatch, -1);
+    EXPECT_EQ(checks, ChecksIn(records));
+  }
+
   fs::path LastFile() const { return folder_.path() / "replays" / "last.krp"; }
 
   static std::string DumpText() {
@@ -194,11 +193,7 @@ TEST_F(ReplayFlow, EachKindOfGameReplaysToTheSameEndInAProgramStartedAfresh) {
     EXPECT_EQ(records[records.size() - 2].Byte, leaveConclude);
     EXPECT_GE(ChecksIn(records), view.Header.Ticks / 100);
 
-    int64_t mismatch = 0;
-    uint32_t checks = 0;
-    PlayAlone(LastFile(), mismatch, checks);
-    EXPECT_EQ(mismatch, -1);
-    EXPECT_EQ(checks, ChecksIn(records));
+    ExpectFaithful(LastFile(), records);
   }
 }
 
@@ -257,11 +252,7 @@ TEST_F(ReplayFlow, APauseMidFlightIsReplayedExactlyAcrossIt) {
   }
   EXPECT_EQ(leaves, 1);
   EXPECT_EQ(resyncs, 1);
-  int64_t mismatch = 0;
-  uint32_t checks = 0;
-  PlayAlone(LastFile(), mismatch, checks);
-  EXPECT_EQ(mismatch, -1);
-  EXPECT_EQ(checks, ChecksIn(records));
+  ExpectFaithful(LastFile(), records);
 }
 
 TEST_F(ReplayFlow, ACrashEndsTheRecordingAndTheRestartBeginsANewOne) {
@@ -280,11 +271,7 @@ TEST_F(ReplayFlow, ACrashEndsTheRecordingAndTheRestartBeginsANewOne) {
   std::string why;
   ASSERT_TRUE(OpenReplayBytes(file.data(), file.size(), view, why)) << why;
   EXPECT_EQ(view.Header.EndReason, endRestarted);
-  int64_t mismatch = 0;
-  uint32_t checks = 0;
-  PlayAlone(LastFile(), mismatch, checks);
-  EXPECT_EQ(mismatch, -1);
-  EXPECT_EQ(checks, ChecksIn(Records(file)));
+  ExpectFaithful(LastFile(), Records(file));
 }
 
 TEST_F(ReplayFlow, HighscoreRowsKeepTheirFlightsAndMoveWithTheTable) {

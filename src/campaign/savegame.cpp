@@ -32,13 +32,9 @@ void ReadSaveGame(const std::string& name) {
   }
   // The image handles stored in the record are those of the session that saved it; here they
   // could name images of this session, so the craft keeps its own.
-  const TCraftState images = Craft;
-  std::memcpy(&Craft, &record.Craft, sizeof(TCraftState));
-  Craft.ImgCraft = images.ImgCraft;
-  Craft.ImgCraftDetail = images.ImgCraftDetail;
-  Craft.ImgDownfire = images.ImgDownfire;
-  Craft.ImgCooling = images.ImgCooling;
-  Craft.ImgBigfire = images.ImgBigfire;
+  TCraftState stored;
+  std::memcpy(&stored, &record.Craft, sizeof stored);
+  TakeCraftBlock(Craft, stored);
   LevelNumber = record.LevelNumber;
   LoadFlightAssets();
   if (Craft.Shockcooler != 0) Craft.Shockcooler = 1;

@@ -52,6 +52,16 @@ float CraftMass(const TCraftState& c) {
   return mass;
 }
 
+void TakeCraftBlock(TCraftState& own, const TCraftState& stored) {
+  const TCraftState images = own;
+  own = stored;
+  own.ImgCraft = images.ImgCraft;
+  own.ImgCraftDetail = images.ImgCraftDetail;
+  own.ImgDownfire = images.ImgDownfire;
+  own.ImgCooling = images.ImgCooling;
+  own.ImgBigfire = images.ImgBigfire;
+}
+
 void ResetCraft() {
   std::memset(&Craft, 0, sizeof Craft);
   ThrustSteps = 1;

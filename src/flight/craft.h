@@ -99,6 +99,9 @@ float CraftMass(const TCraftState& craft);
 // Thrust steps the engine makes per tick (the exhaust's sideways scatter grows with them).
 extern int32_t ThrustSteps;
 
+// The craft block of a record from elsewhere (a save game, a replay) with the image handles of
+// Own: stored handles name images of the run that stored them.
+void TakeCraftBlock(TCraftState& own, const TCraftState& stored);
 void ResetCraft();
 // The craft block's fields in the state dump.
 void DumpCraft(class JsonOut& out);

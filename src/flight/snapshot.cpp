@@ -201,100 +201,77 @@ uint64_t Mix(uint64_t h) {
 
 }  // namespace
 
+namespace {
+
+// Copies between a world and the program's variables, one way or the other, from one list.
+template <bool kTake>
+struct Exchange {
+  template <class W, class P>
+  void operator()(W& world, P& program) const {
+    static_assert(std::is_same_v<std::remove_const_t<W>, P> && std::is_trivially_copyable_v<P>);
+    if constexpr (kTake)
+      std::memcpy(&world, &program, sizeof world);
+    else
+      std::memcpy(&program, &world, sizeof world);
+  }
+};
+
+template <class X, class W>
+void ExchangeWorld(X x, W& w) {
+  x(w.Particles, Options.Particles);
+  x(w.Zoom, Options.Zoom);
+  x(w.Level, CurrentLevel);
+  x(w.QuickGame, QuickGame);
+  x(w.RandomLevelSaved, RandomLevelSaved);
+  x(w.Attempts, Attempts);
+  x(w.FlightState, FlightState);
+  x(w.FlightEarnings, FlightEarnings);
+  x(w.GravityAccel, GravityAccel);
+  x(w.WindAccel, WindAccel);
+  x(w.SkyShade, SkyShade);
+  x(w.SunVisible, SunVisible);
+  x(w.ArrowFrame, ArrowFrame);
+  x(w.TickCount, TickCount);
+  x(w.InputArmed, InputArmed);
+  x(w.LevelNumber, LevelNumber);
+  x(w.CameraX, CameraX);
+  x(w.CameraY, CameraY);
+  x(w.BackgroundX, BackgroundX);
+  x(w.BackgroundY, BackgroundY);
+  x(w.SunShiftX, SunShiftX);
+  x(w.SunShiftY, SunShiftY);
+  x(w.ZoomActive, ZoomActive);
+  x(w.Exploding, Exploding);
+  x(w.Explosion, Explosion);
+  x(w.Debris, Debris);
+  x(w.Exhaust, Exhaust);
+  x(w.SidePuffs, SidePuffs);
+  x(w.ExhaustNext, ExhaustNext);
+  x(w.PuffNext, PuffNext);
+  x(w.CoolCloud, CoolCloud);
+  x(w.CoolerEmitCount, CoolerEmitCount);
+  x(w.FuelColor, FuelColor);
+  x(w.HeatColor, HeatColor);
+  x(w.SpeedColor, SpeedColor);
+  x(w.Roinks, Roinks);
+  x(w.RoinkClock, RoinkClock);
+  x(w.StarFieldReal, StarFieldReal);
+  x(w.StarField, StarField);
+  x(w.ThrustSteps, ThrustSteps);
+}
+
+}  // namespace
+
 void TakeFlightWorld(TFlightWorld& w) {
   RandomGetState(w.Rng);
-  w.Particles = Options.Particles;
-  w.Zoom = Options.Zoom;
-  w.Level = CurrentLevel;
   w.Craft = Craft;
-  w.QuickGame = QuickGame;
-  w.RandomLevelSaved = RandomLevelSaved;
-  w.Attempts = Attempts;
-  w.FlightState = FlightState;
-  w.FlightEarnings = FlightEarnings;
-  w.GravityAccel = GravityAccel;
-  w.WindAccel = WindAccel;
-  std::memcpy(w.SkyShade, SkyShade, sizeof w.SkyShade);
-  w.SunVisible = SunVisible;
-  w.ArrowFrame = ArrowFrame;
-  w.TickCount = TickCount;
-  w.InputArmed = InputArmed;
-  w.LevelNumber = LevelNumber;
-  w.CameraX = CameraX;
-  w.CameraY = CameraY;
-  w.BackgroundX = BackgroundX;
-  w.BackgroundY = BackgroundY;
-  w.SunShiftX = SunShiftX;
-  w.SunShiftY = SunShiftY;
-  w.ZoomActive = ZoomActive;
-  w.Exploding = Exploding;
-  w.Explosion = Explosion;
-  std::memcpy(w.Debris, Debris, sizeof w.Debris);
-  std::memcpy(w.Exhaust, Exhaust, sizeof w.Exhaust);
-  std::memcpy(w.SidePuffs, SidePuffs, sizeof w.SidePuffs);
-  w.ExhaustNext = ExhaustNext;
-  w.PuffNext = PuffNext;
-  std::memcpy(w.CoolCloud, CoolCloud, sizeof w.CoolCloud);
-  w.CoolerEmitCount = CoolerEmitCount;
-  w.FuelColor = FuelColor;
-  w.HeatColor = HeatColor;
-  w.SpeedColor = SpeedColor;
-  std::memcpy(w.Roinks, Roinks, sizeof w.Roinks);
-  w.RoinkClock = RoinkClock;
-  std::memcpy(w.StarFieldReal, StarFieldReal, sizeof w.StarFieldReal);
-  std::memcpy(w.StarField, StarField, sizeof w.StarField);
-  w.ThrustSteps = ThrustSteps;
+  ExchangeWorld(Exchange<true>{}, w);
 }
 
 void PutFlightWorld(const TFlightWorld& w) {
   RandomSetState(w.Rng);
-  Options.Particles = w.Particles;
-  Options.Zoom = w.Zoom;
-  CurrentLevel = w.Level;
-  const TCraftState images = Craft;
-  Craft = w.Craft;
-  Craft.ImgCraft = images.ImgCraft;
-  Craft.ImgCraftDetail = images.ImgCraftDetail;
-  Craft.ImgDownfire = images.ImgDownfire;
-  Craft.ImgCooling = images.ImgCooling;
-  Craft.ImgBigfire = images.ImgBigfire;
-  QuickGame = w.QuickGame;
-  RandomLevelSaved = w.RandomLevelSaved;
-  Attempts = w.Attempts;
-  FlightState = w.FlightState;
-  FlightEarnings = w.FlightEarnings;
-  GravityAccel = w.GravityAccel;
-  WindAccel = w.WindAccel;
-  std::memcpy(SkyShade, w.SkyShade, sizeof SkyShade);
-  SunVisible = w.SunVisible;
-  ArrowFrame = w.ArrowFrame;
-  TickCount = w.TickCount;
-  InputArmed = w.InputArmed;
-  LevelNumber = w.LevelNumber;
-  CameraX = w.CameraX;
-  CameraY = w.CameraY;
-  BackgroundX = w.BackgroundX;
-  BackgroundY = w.BackgroundY;
-  SunShiftX = w.SunShiftX;
-  SunShiftY = w.SunShiftY;
-  ZoomActive = w.ZoomActive;
-  Exploding = w.Exploding;
-  Explosion = w.Explosion;
-  std::memcpy(Debris, w.Debris, sizeof Debris);
-  std::memcpy(Exhaust, w.Exhaust, sizeof Exhaust);
-  std::memcpy(SidePuffs, w.SidePuffs, sizeof SidePuffs);
-  ExhaustNext = w.ExhaustNext;
-  PuffNext = w.PuffNext;
-  std::memcpy(CoolCloud, w.CoolCloud, sizeof CoolCloud);
-  CoolerEmitCount = w.CoolerEmitCount;
-  FuelColor = w.FuelColor;
-  HeatColor = w.HeatColor;
-  SpeedColor = w.SpeedColor;
-  std::memcpy(Roinks, w.Roinks, sizeof Roinks);
-  RoinkClock = w.RoinkClock;
-  std::memcpy(StarFieldReal, w.StarFieldReal, sizeof StarFieldReal);
-  std::memcpy(StarField, w.StarField, sizeof StarField);
-  ThrustSteps = w.ThrustSteps;
+  TakeCraftBlock(Craft, w.Craft);
+  ExchangeWorld(Exchange<false>{}, w);
 }
 
 std::size_t FlightWorldBytes() { return kWorldBytes; }

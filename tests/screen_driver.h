@@ -1,0 +1,28 @@
+// Driving the program's screens as the frame loop does: ticks of the active screen and key presses.
+#pragma once
+
+#include "platform/input.h"
+#include "shell/helpers.h"
+#include "shell/screens.h"
+
+namespace testsupport {
+
+// One tick of the active screen.
+inline void Tick() { DispatchProcess(); }
+inline void Ticks(int n) {
+  for (int i = 0; i < n; ++i) Tick();
+}
+// A key pressed for one tick and released in the next.
+inline void Press(int key) {
+  InputKeyEvent(key, true);
+  Tick();
+  InputKeyEvent(key, false);
+  Tick();
+}
+// Key pressed on the next tick whose count the menus' ten-tick key repeat acts on.
+inline void PressOnBeat(int key) {
+  while ((TickCount + 1) % 10 != 0) Tick();
+  Press(key);
+}
+
+}  // namespace testsupport
