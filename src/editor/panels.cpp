@@ -2,7 +2,9 @@
 #include "editor/panels.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "editor/editor.h"
@@ -61,7 +63,9 @@ struct LineDef {
   LineKind Kind = LineKind::none;
   uint8_t UpRate = 0, DownRate = 0;
   const ColourGroup* Colours = nullptr;
-  float TLevel::*Real = nullptr;
+  // The real's place in the level record, as a byte offset: a pointer to member would do, but
+  // one clang constant-folds a pointer to the record's first field (Gravity) into the null one.
+  std::size_t RealAt = 0;
   double Step = 0, Mul = 1, Div = 1;
   const char* Prefix = "";
   const char* Suffix = "";
@@ -82,13 +86,13 @@ LineDef Colour(const ColourGroup& group) {
   return d;
 }
 
-LineDef Real(float TLevel::*field, double step, const char* prefix, double mul, double div,
+LineDef Real(std::size_t field, double step, const char* prefix, double mul, double div,
              const char* suffix, uint8_t upRate, uint8_t downRate) {
   LineDef d;
   d.Kind = LineKind::real;
   d.UpRate = upRate;
   d.DownRate = downRate;
-  d.Real = field;
+  d.RealAt = field;
   d.Step = step;
   d.Mul = mul;
   d.Div = div;
@@ -119,27 +123,27 @@ const PageDef kPages[kEditorPages] = {
       Plain(LineKind::label, 0, "---------------")}},
     {"Options",
      nullptr,
-     {WithPreviousPrefix(Real(&TLevel::Gravity, 0.001, "G-Force:", 1000, 1, "", 10, 10),
+     {WithPreviousPrefix(Real(offsetof(TLevel, Gravity), 0.001, "G-Force:", 1000, 1, "", 10, 10),
                          "G-Force: "),
       Plain(LineKind::background, 10),
-      Real(&TLevel::StartFuel, 1000, "Fuel:", 1, 1000, "K", 2, 5)}},
+      Real(offsetof(TLevel, StartFuel), 1000, "Fuel:", 1, 1000, "K", 2, 5)}},
     {"Options 2",
      nullptr,
      {Plain(LineKind::pointCount, 2), Plain(LineKind::backgroundSpeed, 2),
-      Real(&TLevel::Wind, 0.01, "Wind: ", 100, 1, "", 2, 2)}},
+      Real(offsetof(TLevel, Wind), 0.01, "Wind: ", 100, 1, "", 2, 2)}},
     {"Startsettings",
      "Startvalues",
-     {Plain(LineKind::startPosition, 0), Real(&TLevel::StartSpeedX, 0.1, "Speed_X: ", 1, 1, "", 2, 2),
-      Real(&TLevel::StartSpeedY, 0.1, "Speed_Y: ", 1, 1, "", 2, 2)}},
+     {Plain(LineKind::startPosition, 0), Real(offsetof(TLevel, StartSpeedX), 0.1, "Speed_X: ", 1, 1, "", 2, 2),
+      Real(offsetof(TLevel, StartSpeedY), 0.1, "Speed_Y: ", 1, 1, "", 2, 2)}},
     {"Skycolor", nullptr, {Colour(kSkyColour), Colour(kSkyColour), Colour(kSkyColour)}},
     {"Terrain",
      nullptr,
-     {Plain(LineKind::landscape, 10), Real(&TLevel::SunX, 1, "Sun X:", 1, 1, "", 1, 1),
-      Real(&TLevel::SunY, 1, "Sun Y:", 1, 1, "", 1, 1)}},
+     {Plain(LineKind::landscape, 10), Real(offsetof(TLevel, SunX), 1, "Sun X:", 1, 1, "", 1, 1),
+      Real(offsetof(TLevel, SunY), 1, "Sun Y:", 1, 1, "", 1, 1)}},
     {"Terrain 2",
      nullptr,
      {Plain(LineKind::temperature, 1), Plain(LineKind::label, 0, "Sunscale:"),
-      Real(&TLevel::SunScale, 0.01, "", 100, 1, "%", 1, 1)}},
+      Real(offsetof(TLevel, SunScale), 0.01, "", 100, 1, "%", 1, 1)}},
 };
 
 void SetLineText(int line, std::string_view text) { Editor.Lines[line].assign(text); }
@@ -150,6 +154,15 @@ void SetLine(int line, const char* prefix, int64_t value, const char* suffix = "
   const int n = std::snprintf(text, sizeof text, "%s%lld%s", prefix, static_cast<long long>(value),
                               suffix);
   SetLineText(line, std::string_view(text, static_cast<std::size_t>(std::clamp(n, 0, int{kLineRoom} - 1))));
+}
+
+float RealOf(const TLevel& level, std::size_t at) {
+  float v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(&level) + at, sizeof v);
+  return v;
+}
+void SetRealOf(TLevel& level, std::size_t at, float v) {
+  std::memcpy(reinterpret_cast<unsigned char*>(&level) + at, &v, sizeof v);
 }
 
 // Round(V x Mul / Div), worked out in double as the texts always were; NaN shows 0.
@@ -196,7 +209,7 @@ void WriteLine(int line, const LineDef& d, bool paged, int direction) {
       break;
     case LineKind::real:
       SetLine(line, previous && d.PreviousPrefix ? d.PreviousPrefix : d.Prefix,
-              Shown(L.*(d.Real), d.Mul, d.Div), d.Suffix);
+              Shown(RealOf(L, d.RealAt), d.Mul, d.Div), d.Suffix);
       break;
     case LineKind::landscape:
       SetLine(line, "Ground: ", L.Landscape);
@@ -274,7 +287,7 @@ void StepValue(const LineDef& d, int line, int dir) {
       break;
     }
     case LineKind::real:
-      L.*(d.Real) = Stepped(L.*(d.Real), dir * d.Step);
+      SetRealOf(L, d.RealAt, Stepped(RealOf(L, d.RealAt), dir * d.Step));
       break;
     case LineKind::landscape:
       // There are textures 0..12; a number beyond them (a damaged map) comes back at the end
