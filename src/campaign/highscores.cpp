@@ -91,10 +91,8 @@ std::filesystem::path RowReplayPath(int i) {
 // and Row gets the flight just ended, labelled with its name and score, so that a replay that
 // does not match its row (a crash between the table and its replays) is never shown as it.
 void KeepRowReplays(int row, const std::string& name, int32_t score) {
+  MakeWritableFolder(ReplayFolder());
   std::error_code ec;
-  const std::filesystem::path folder = ReplayFolder();
-  if (!std::filesystem::is_directory(folder, ec) && !std::filesystem::create_directory(folder, ec))
-    throw IOError(IOErrorText(folder.string(), ec ? ec.message() : "not a folder"));
   for (int i = kTableSize - 1; i > row; --i) {
     if (std::filesystem::exists(std::filesystem::symlink_status(RowReplayPath(i - 1), ec)))
       std::filesystem::rename(RowReplayPath(i - 1), RowReplayPath(i), ec);

@@ -75,12 +75,8 @@ uint8_t KindNow() {
 void KeepLastFile() {
   if (!Settings.KeepFiles || g_fileSize == 0) return;
   try {
-    const std::filesystem::path folder = ReplayFolder();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec) &&
-        !std::filesystem::create_directory(folder, ec))
-      throw IOError(IOErrorText(folder.string(), ec ? ec.message() : "not a folder"));
-    WriteRecords(folder / "last.krp", g_fileSize, g_file, 1);
+    MakeWritableFolder(ReplayFolder());
+    WriteRecords(ReplayFolder() / "last.krp", g_fileSize, g_file, 1);
   } catch (const IOError& e) {
     if (!Settings.KeepFailed) ShowErrorBox(std::string("The replay cannot be kept.\n") + e.what());
     Settings.KeepFailed = true;
@@ -243,29 +239,27 @@ uint8_t* LastReplay(std::size_t& size) {
 std::filesystem::path ReplayFolder() { return InProgramFolder("replays"); }
 
 bool LoadReplayFile(const std::filesystem::path& path, std::string& why) {
-  // The message names the file: The replay "NAME" REASON.
-  auto fail = [&](std::string_view reason) {
-    why = "The replay \"";
-    why += path.filename().string();
-    why += "\" ";
-    why += reason;
+  // Whatever was loaded before is gone once the buffer is read into.
+  g_playSize = 0;
+  std::size_t got = 0;
+  try {
+    // One byte more than a replay can have tells a file that is too large.
+    got = ReadWholeFile(path, g_play, sizeof g_play);
+  } catch (const IOError& e) {
+    why = "The replay cannot be read: ";
+    why += e.what();
     return false;
-  };
-  std::string reason;
-  std::FILE* f = OpenRegularFile(path, reason);
-  if (!f) return fail("cannot be opened: " + reason);
-  // One byte more than a replay can have tells a file that is too large.
-  const std::size_t got = std::fread(g_play, 1, sizeof g_play, f);
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  if (failed) return fail("cannot be read");
-  if (got == sizeof g_play) return fail("is damaged: it is too large");
-  g_playSize = got;
-  if (!OpenReplayBytes(g_play, g_playSize, g_view, reason)) {
-    g_playSize = 0;
-    return fail(reason);
   }
-  return true;
+  std::string reason = "is damaged: it is too large";
+  if (got < sizeof g_play && OpenReplayBytes(g_play, got, g_view, reason)) {
+    g_playSize = got;
+    return true;
+  }
+  why = "The replay \"";
+  why += path.filename().string();
+  why += "\" ";
+  why += reason;
+  return false;
 }
 
 bool LoadReplayBytes(const uint8_t* data, std::size_t size, std::string& why) {

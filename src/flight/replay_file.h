@@ -78,7 +78,10 @@ bool OpenReplayBytes(const uint8_t* data, std::size_t size, TReplayView& view, s
 class ReplayStreamWriter {
  public:
   ReplayStreamWriter(uint8_t* buffer, std::size_t capacity) : buf_(buffer), cap_(capacity) {}
-  void Clear() { used_ = 0, lastTick_ = 0; }
+  void Clear() {
+    used_ = 0;
+    lastTick_ = 0;
+  }
   bool Keys(uint32_t tick, uint8_t bits);
   bool Hash(uint32_t tick, uint64_t hash);
   bool Leave(uint32_t tick, uint8_t phase, uint64_t hash);

@@ -75,7 +75,6 @@ FolderLayout LocateFolders(const fs::path& exeFolderIn, const char* xdgDataHome,
   return layout;
 }
 
-namespace {
 void MakeWritableFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -87,19 +86,25 @@ void MakeWritableFolder(const fs::path& folder) {
                   SystemReason(errno));
 }
 
-// Map files are one 2680-byte record; anything far larger is not one of ours.
-constexpr long kMaxExampleBytes = 1L << 20;
-
-void CopyExampleMap(const fs::path& from, const fs::path& to) {
+std::size_t ReadWholeFile(const fs::path& path, void* buffer, std::size_t capacity) {
   std::string reason;
-  std::FILE* f = OpenRegularFile(from, reason);
-  if (!f) throw IOError(IOErrorText(from.filename().string(), reason));
-  std::vector<unsigned char> bytes(kMaxExampleBytes + 1);
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+  std::FILE* f = OpenRegularFile(path, reason);
+  if (!f) throw IOError(IOErrorText(path.filename().string(), reason));
+  const std::size_t got = std::fread(buffer, 1, capacity, f);
   const bool readError = std::ferror(f) != 0;
   std::fclose(f);
-  if (readError || got > static_cast<std::size_t>(kMaxExampleBytes))
-    throw IOError(IOErrorText(from.filename().string(), "not a map file"));
+  if (readError) throw IOError(IOErrorText(path.filename().string(), "cannot be read"));
+  return got;
+}
+
+namespace {
+// Map files are one 2680-byte record; anything far larger is not one of ours.
+constexpr std::size_t kMaxExampleBytes = 1u << 20;
+
+void CopyExampleMap(const fs::path& from, const fs::path& to) {
+  std::vector<unsigned char> bytes(kMaxExampleBytes + 1);
+  const std::size_t got = ReadWholeFile(from, bytes.data(), bytes.size());
+  if (got > kMaxExampleBytes) throw IOError(IOErrorText(from.filename().string(), "not a map file"));
   WriteFileSafely(to, bytes.data(), got);
   if (g_writeHook) g_writeHook(to);
 }

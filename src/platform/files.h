@@ -52,6 +52,12 @@ bool FileExists(const std::filesystem::path& path);
 // refused at once instead of blocking or reading forever. Returns nullptr and sets Reason (the
 // system's reason, or "not a regular file") on failure. Links are followed.
 std::FILE* OpenRegularFile(const std::filesystem::path& path, std::string& reason);
+// Reads at most Capacity bytes of a regular file into Buffer; the number read (Capacity when the
+// file may be larger). Throws IOError when it cannot be opened or read.
+std::size_t ReadWholeFile(const std::filesystem::path& path, void* buffer, std::size_t capacity);
+// Makes Folder (and its parents) unless it is there, and checks that files can be written into
+// it. Throws IOError, naming the folder and the reason.
+void MakeWritableFolder(const std::filesystem::path& folder);
 // Reads record Index (RecordSize bytes) into Out. Throws IOError when the file cannot be opened
 // or holds fewer bytes than the record needs; Out is untouched then.
 void ReadRecord(const std::filesystem::path& path, std::size_t recordSize, std::size_t index,
