@@ -22,6 +22,7 @@
 #include "platform/input.h"
 #include "shell/frameloop.h"
 #include "shell/helpers.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "test_support.h"
@@ -117,6 +118,8 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
   ASSERT_TRUE(testsupport::DataBuilt());
   testsupport::TempFolder folder;
   testsupport::LinkData(folder.path());
+  // As a portable copy is built: no maps/ yet; saving the map makes it.
+  fs::remove(folder.path() / "maps");
   Player p(folder.path());
   ASSERT_TRUE(p.Started());
 
@@ -192,6 +195,7 @@ TEST(EditorFlow, AMapBuiltByMouseAndKeysIsSavedAndFlownToMissionComplete) {
   p.Tap(keyEnter);
   ASSERT_EQ(ScreenMode, modeEditor);
   EXPECT_EQ(Editor.Page, pageTerrain);  // the editor as it was left
+  EXPECT_TRUE(NoticeShowing());         // and says the map is saved
   const fs::path saved = folder.path() / "maps" / "mymap.kmf";
   ASSERT_TRUE(fs::exists(saved));
   const auto bytes = testsupport::ReadBytes(saved);

@@ -34,8 +34,6 @@ std::vector<int> Modes(const std::string& trace) {
 
 TEST(FilesFlow, CampaignSavedInTheShopLoadsIntoTheSameShop) {
   ASSERT_TRUE(DataBuilt());
-  TempFolder folder;
-  LinkData(folder.path());
   const char* script = R"(1 key down 57
 2 key up 57
 60 key down 28
@@ -83,19 +81,28 @@ TEST(FilesFlow, CampaignSavedInTheShopLoadsIntoTheSameShop) {
 480 key down 28
 481 key up 28
 )";
-  const std::string trace = Play(folder.path(), script, 600);
-  // intro, menu, selection, shop opening, shop, selector, shop, menu, selection, selector,
-  // shop opening, shop
-  EXPECT_EQ(Modes(trace), (std::vector<int>{14, 0, 7, 4, 3, 15, 3, 0, 7, 15, 4, 3})) << trace;
-  const fs::path saved = folder.path() / "save" / "Save.ksg";
-  ASSERT_TRUE(fs::exists(saved)) << trace;
-  EXPECT_EQ(fs::file_size(saved), 140u);
-  const std::string state = ReadText(folder.path() / "state.json");
-  const std::string shop = JsonValue(state, "TradeMenu");
-  EXPECT_EQ(JsonValue(shop, "Money"), "990");
-  EXPECT_EQ(JsonValue(shop, "Fuel"), "1010");
-  EXPECT_EQ(JsonValue(state, "LevelNumber"), "0");
-  EXPECT_EQ(JsonValue(JsonValue(state, "FileSelector"), "FileName"), "\"Save.ksg\"");
+  // With a save folder, and in a portable folder as built, without one: saving makes it.
+  for (const bool saveFolder : {true, false}) {
+    SCOPED_TRACE(saveFolder ? "save folder there" : "no save folder");
+    TempFolder folder;
+    LinkData(folder.path());
+    if (!saveFolder) fs::remove(folder.path() / "save");
+    const std::string trace = Play(folder.path(), script, 600);
+    // intro, menu, selection, shop opening, shop, selector, shop, menu, selection, selector,
+    // shop opening, shop
+    EXPECT_EQ(Modes(trace), (std::vector<int>{14, 0, 7, 4, 3, 15, 3, 0, 7, 15, 4, 3})) << trace;
+    const fs::path saved = folder.path() / "save" / "Save.ksg";
+    ASSERT_TRUE(fs::exists(saved)) << trace;
+    EXPECT_EQ(fs::file_size(saved), 140u);
+    // The save said so at once, in the selector the player typed the name into.
+    EXPECT_NE(trace.find("290 notice Game saved: Save.ksg"), std::string::npos) << trace;
+    const std::string state = ReadText(folder.path() / "state.json");
+    const std::string shop = JsonValue(state, "TradeMenu");
+    EXPECT_EQ(JsonValue(shop, "Money"), "990");
+    EXPECT_EQ(JsonValue(shop, "Fuel"), "1010");
+    EXPECT_EQ(JsonValue(state, "LevelNumber"), "0");
+    EXPECT_EQ(JsonValue(JsonValue(state, "FileSelector"), "FileName"), "\"Save.ksg\"");
+  }
 }
 
 TEST(FilesFlow, OptionsChangedOnEveryRowAreKeptForTheNextFlight) {

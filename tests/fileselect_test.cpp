@@ -21,6 +21,7 @@
 #include "platform/rng.h"
 #include "platform/trace.h"
 #include "shell/helpers.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "test_support.h"
@@ -259,14 +260,60 @@ TEST_F(FileSelect, FoldersAndRefusedNamesGiveTheErrorBoxAndNoCrash) {
   Tap(keyEnter);
   EXPECT_EQ(g_errors.size(), 1u);
   EXPECT_EQ(ScreenMode, modeFileSelect);
-  // No save folder at all: the list is empty and saving reports the error.
+  // No save folder at all (a portable copy just built): the list is empty, and saving makes
+  // the folder, saves and says so.
   g_errors.clear();
   fs::remove_all(folder.path() / "save");
   FileSelector.FileName = "x";
   FileSelectTick();
   EXPECT_TRUE(FileList.empty());
   Tap(keyEnter);
+  EXPECT_TRUE(g_errors.empty());
+  EXPECT_EQ(fs::file_size(Save("x.ksg")), sizeof(TSaveRecord));
+  EXPECT_TRUE(NoticeShowing());
+  // A file where the folder belongs: the error box, and nothing written around it.
+  fs::remove_all(folder.path() / "save");
+  WriteBytes(folder.path() / "save", "file", 4);
+  Tap(keyEnter);
   EXPECT_EQ(g_errors.size(), 1u);
+}
+
+TEST_F(FileSelect, EntriesThatLinkToNothingOrInACircleSayTheyCannotBeLoaded) {
+  const fs::path maps = folder.path() / "maps";
+  fs::create_symlink("gone.ksg", Save("dangling.ksg"));
+  fs::create_symlink("loop2.ksg", Save("loop1.ksg"));
+  fs::create_symlink("loop1.ksg", Save("loop2.ksg"));
+  fs::create_symlink("gone.kmf", maps / "dangling.kmf");
+  fs::create_symlink("b.kmf", maps / "a.kmf");
+  fs::create_symlink("a.kmf", maps / "b.kmf");
+  struct Case {
+    const char* role;
+    const char* folder;
+    int32_t action, returnTo;
+    const char* name;
+  };
+  const Case cases[] = {{"load", "save", actLoadGame, retMainMenu, "dangling.ksg"},
+                        {"load", "save", actLoadGame, retMainMenu, "loop1.ksg"},
+                        {"open", "map", actPlayMap, retEndGame, "dangling.kmf"},
+                        {"open", "map", actPlayMap, retEndGame, "a.kmf"},
+                        {"open", "map", actEditorMap, retEditor, "dangling.kmf"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_errors.clear();
+    CurrentLevel.Title.Set("before");
+    LevelNumber = 1;
+    Open(c.role, c.folder, c.action, c.returnTo);
+    FileSelector.Selected = static_cast<int32_t>(
+        std::find(FileList.begin(), FileList.end(), c.name) - FileList.begin());
+    ASSERT_LT(FileSelector.Selected, static_cast<int32_t>(FileList.size()));
+    Tap(keyEnter);
+    // One box naming the entry; neither the last level flown nor anything else.
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors[0].find(c.name), std::string::npos) << g_errors[0];
+    EXPECT_EQ(ScreenMode, modeFileSelect);
+    EXPECT_EQ(CurrentLevel.Title.Str(), "before");
+    EXPECT_EQ(LevelNumber, 1);
+  }
 }
 
 TEST_F(FileSelect, EscapeReturnsWhereTheRequestSays) {

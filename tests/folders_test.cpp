@@ -9,8 +9,8 @@
 using namespace testsupport;
 
 namespace {
-// A tree laid out like an install: PREFIX/bin and PREFIX/share/kestor-tomavind with data.vtd
-// and two example maps; optionally data.vtd beside the executable too.
+// A tree laid out like an install: PREFIX/bin and PREFIX/share/kestor-tomavind with data.vtd,
+// campaign.cpm and two example maps; optionally data.vtd beside the executable too.
 struct Tree {
   TempFolder root;
   fs::path bin, share;
@@ -20,6 +20,7 @@ struct Tree {
     fs::create_directories(bin);
     fs::create_directories(share / "maps");
     WriteBytes(share / "data.vtd", "x", 1);
+    WriteBytes(share / "campaign.cpm", "x", 1);
     WriteBytes(share / "maps" / "canyon.kmf", "canyon", 6);
     WriteBytes(share / "maps" / "ridge.kmf", "ridge", 5);
     if (portableToo) WriteBytes(bin / "data.vtd", "x", 1);
@@ -37,10 +38,17 @@ TEST(Folders, LayoutFollowsWhereTheDataIsAndTheEnvironment) {
     const char* player;  // expected player folder below the tree's root, "" = the bin folder
     bool installed;
     bool error;
+    const char* shareFolder = "made";  // "none": no share folder; "made": made, maybe empty
+    const char* besideExe = nullptr;   // another file of the game beside the executable
   };
   const Case cases[] = {
       {"portable wins", true, true, "/x", "/h", "", false, false},
-      {"no data anywhere: portable", false, false, "/x", "/h", "", false, false},
+      // An installed game whose data folder lost its data never takes itself for portable.
+      {"installed, data missing", false, false, "/x", "/h", "", true, true},
+      {"no data and no data folder", false, false, "/x", "/h", "", false, true, "none"},
+      // A portable copy that lost data.vtd stays portable (start-up says what is missing).
+      {"portable copy without data.vtd", false, false, "/x", "/h", "", false, false, "none",
+       "campaign.cpm"},
       {"installed, XDG_DATA_HOME", false, true, "XDG", "HOME", "XDG/kestor-tomavind", true, false},
       {"installed, HOME", false, true, nullptr, "HOME", "HOME/.local/share/kestor-tomavind", true,
        false},
@@ -57,9 +65,13 @@ TEST(Folders, LayoutFollowsWhereTheDataIsAndTheEnvironment) {
     const fs::path bin = root.path() / "usr" / "bin";
     const fs::path share = root.path() / "usr" / "share" / "kestor-tomavind";
     fs::create_directories(bin);
-    fs::create_directories(share);
+    if (std::string(c.shareFolder) == "made") fs::create_directories(share);
     if (c.portable) WriteBytes(bin / "data.vtd", "x", 1);
-    if (c.installedData) WriteBytes(share / "data.vtd", "x", 1);
+    if (c.besideExe) WriteBytes(bin / c.besideExe, "x", 1);
+    if (c.installedData) {
+      WriteBytes(share / "data.vtd", "x", 1);
+      WriteBytes(share / "campaign.cpm", "x", 1);
+    }
     auto placed = [&](const char* v) -> std::string {
       if (!v) return "";
       const std::string s = v;
@@ -71,6 +83,11 @@ TEST(Folders, LayoutFollowsWhereTheDataIsAndTheEnvironment) {
                                               c.home ? home.c_str() : nullptr);
     EXPECT_EQ(layout.installed, c.installed);
     EXPECT_EQ(!layout.error.empty(), c.error) << layout.error;
+    if (c.error && !c.installedData) {
+      // It names the folder it looked in and what is missing there.
+      EXPECT_NE(layout.error.find(share.string()), std::string::npos) << layout.error;
+      EXPECT_NE(layout.error.find("data.vtd"), std::string::npos) << layout.error;
+    }
     if (c.error) continue;
     EXPECT_EQ(layout.data, c.installed ? share : bin);
     EXPECT_EQ(layout.player, *c.player ? root.path() / c.player : bin);
@@ -95,6 +112,59 @@ TEST(Folders, FirstStartMakesThePlayerFolderAndCopiesTheExampleMaps) {
   EXPECT_FALSE(fs::exists(maps / "canyon.kmf"));
   EXPECT_EQ(ReadText(maps / "ridge.kmf"), "mine");
   EXPECT_EQ(ReadText(t.share / "maps" / "ridge.kmf"), "ridge");
+}
+
+TEST(Folders, ExampleMapsMissingAfterAStartCutShortOrAddedLaterArrive) {
+  Tree t;
+  const fs::path home = t.root.path() / "home";
+  const fs::path player = home / ".local/share/kestor-tomavind";
+  const FolderLayout layout = LocateFolders(t.bin, nullptr, home.c_str());
+  // A first start that ended on a full disk after the first map: maps/ is there, one map in it.
+  fs::create_directories(player / "maps");
+  WriteBytes(player / "maps" / "canyon.kmf", "canyon", 6);
+  PreparePlayerFolder(layout);
+  EXPECT_EQ(ReadText(player / "maps" / "ridge.kmf"), "ridge");
+  // A newer version brings two more examples: the new one arrives, the one whose name the
+  // player already uses for a map of their own is not written over, and the example the
+  // player deleted does not come back.
+  fs::remove(player / "maps" / "ridge.kmf");
+  WriteBytes(t.share / "maps" / "mesa.kmf", "mesa", 4);
+  WriteBytes(t.share / "maps" / "dunes.kmf", "dunes", 5);
+  WriteBytes(player / "maps" / "dunes.kmf", "my dunes", 8);
+  PreparePlayerFolder(layout);
+  EXPECT_EQ(ReadText(player / "maps" / "mesa.kmf"), "mesa");
+  EXPECT_EQ(ReadText(player / "maps" / "dunes.kmf"), "my dunes");
+  EXPECT_FALSE(fs::exists(player / "maps" / "ridge.kmf"));
+  // Once offered, an example is the player's to delete; so is the name their own map held.
+  fs::remove(player / "maps" / "mesa.kmf");
+  fs::remove(player / "maps" / "dunes.kmf");
+  PreparePlayerFolder(layout);
+  EXPECT_FALSE(fs::exists(player / "maps" / "mesa.kmf"));
+  EXPECT_FALSE(fs::exists(player / "maps" / "dunes.kmf"));
+  EXPECT_TRUE(fs::is_directory(player / "replays"));
+}
+
+TEST(Folders, AnInstalledGameWithoutItsDataSaysWhereAndWritesNothing) {
+  ASSERT_TRUE(DataBuilt());
+  Tree t;
+  fs::remove(t.share / "data.vtd");
+  fs::remove(t.share / "campaign.cpm");
+  LinkData(t.share);
+  fs::remove(t.share / "data.vtd");
+  fs::copy_file(KT_HEADLESS_BIN, t.bin / "kestor-headless");
+  const fs::path xdg = t.root.path() / "xdg";
+  const fs::path log = t.root.path() / "log.txt";
+  const std::string cmd = "XDG_DATA_HOME=\"" + xdg.string() + "\" \"" +
+                          (t.bin / "kestor-headless").string() + "\" --seed 2 --ticks 30 >\"" +
+                          log.string() + "\" 2>&1";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << ReadText(log);
+  const std::string text = ReadText(log);
+  EXPECT_NE(text.find(t.share.string()), std::string::npos) << text;
+  EXPECT_NE(text.find("data.vtd"), std::string::npos) << text;
+  // Nothing beside the program, nothing in the player's folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.bin), fs::directory_iterator()), 1);
+  EXPECT_FALSE(fs::exists(xdg));
 }
 
 TEST(Folders, AMapsEntryThatIsNoFolderIsAnError) {
@@ -145,6 +215,7 @@ TEST(Folders, AnInstalledRunnerReadsTheShareFolderAndWritesOnlyThePlayersFolder)
   ASSERT_TRUE(DataBuilt());
   Tree t;
   fs::remove(t.share / "data.vtd");
+  fs::remove(t.share / "campaign.cpm");
   LinkData(t.share);
   fs::remove(t.share / "save");
   fs::copy_file(KT_HEADLESS_BIN, t.bin / "kestor-headless");

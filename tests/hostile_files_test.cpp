@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -67,8 +69,9 @@ TEST_F(HostileFiles, PipeInPlaceOfADataFileNeverBlocks) {
   EXPECT_NE(ReadText(File("t.txt")).find("error Can't load sample"), std::string::npos);
 }
 
-TEST_F(HostileFiles, F2HeldWithoutAMapsFolderShowsOneErrorForOnePress) {
+TEST_F(HostileFiles, F2HeldWithAFileForTheMapsFolderShowsOneErrorForOnePress) {
   fs::remove_all(File("maps"));
+  WriteBytes(File("maps"), "not a folder", 12);
   const std::string script = "100 key down 60\n140 key up 60\n200 key down 60\n201 key up 60\n";
   WriteBytes(File("in.txt"), script.data(), script.size());
   ASSERT_EQ(RunWithin(60,
@@ -78,8 +81,72 @@ TEST_F(HostileFiles, F2HeldWithoutAMapsFolderShowsOneErrorForOnePress) {
             0)
       << Log();
   // One box for each of the two presses, none for the ticks the key stayed down.
-  EXPECT_EQ(CountLines(ReadText(File("t.txt")), " error I/O error on \"random1.kmf\""), 2)
+  EXPECT_EQ(CountLines(ReadText(File("t.txt")), " error Cannot make the folder"), 2)
       << ReadText(File("t.txt"));
+}
+
+TEST_F(HostileFiles, F2WithoutAMapsFolderMakesItAndSaysTheLandscapeIsSaved) {
+  fs::remove_all(File("maps"));
+  const std::string script = "100 key down 60\n140 key up 60\n";
+  WriteBytes(File("in.txt"), script.data(), script.size());
+  ASSERT_EQ(RunWithin(60,
+                      Root() + " --seed 3 --enter quickgame --ticks 200 --input \"" +
+                          File("in.txt").string() + "\" --trace \"" + File("t.txt").string() +
+                          "\" --shot 150:\"" + File("f2.png").string() + "\"",
+                      File("log.txt")),
+            0)
+      << Log();
+  const std::string trace = ReadText(File("t.txt"));
+  EXPECT_NE(trace.find("100 notice Landscape saved: random1.kmf"), std::string::npos) << trace;
+  EXPECT_EQ(CountLines(trace, " error "), 0) << trace;
+  EXPECT_EQ(fs::file_size(File("maps/random1.kmf")), 2680u);
+}
+
+// Start-up without its image archive, with a cut or a damaged one, or without the campaign:
+// the reason is shown (the error box, and the standard error), and the program ends with 1.
+TEST_F(HostileFiles, MissingOrDamagedDataSaysWhyStartUpEnds) {
+  const std::vector<unsigned char> archive = ReadBytes(fs::path(KT_DATA_DIR) / "data.vtd");
+  ASSERT_GT(archive.size(), 4096u);
+  struct Case {
+    const char* what;
+    const char* file;
+    std::size_t keep;  // bytes of the archive kept; 0: the file removed
+    bool damage;       // 4 bytes at offset 100 overwritten
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no data.vtd", "data.vtd", 0, false, "Image \"cursor\" cannot be loaded: data.vtd cannot be opened"},
+      {"data.vtd cut short", "data.vtd", 2000, false, "Image \"cursor\" cannot be loaded: data.vtd is damaged"},
+      {"data.vtd damaged", "data.vtd", archive.size(), true, "Image \"cursor\" cannot be loaded: data.vtd is damaged"},
+      {"no campaign.cpm", "campaign.cpm", 0, false, "I/O error on \"campaign.cpm\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(File(c.file));
+    if (c.keep > 0) {
+      std::vector<unsigned char> bytes(archive.begin(), archive.begin() + static_cast<long>(c.keep));
+      if (c.damage) std::memset(&bytes[100], 0xA5, 4);
+      WriteBytes(File(c.file), bytes.data(), bytes.size());
+    }
+    EXPECT_EQ(RunWithin(60, Root() + " --ticks 20", File("log.txt")), 1) << Log();
+    EXPECT_NE(Log().find(std::string("[Error] ") + c.says), std::string::npos) << Log();
+    fs::remove(File(c.file));
+    LinkData(root.path());
+  }
+#ifdef KT_GAME_BIN
+  // The game in its window says the same (the line on the standard error stays when no box can
+  // be shown): a copy of it in a portable folder without data.vtd.
+  fs::remove(File("data.vtd"));
+  fs::copy_file(KT_GAME_BIN, File("kestor"));
+  const std::string cmd = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 60 \"" +
+                          File("kestor").string() + "\" >\"" + File("log.txt").string() +
+                          "\" 2>&1 </dev/null";
+  const int rc = std::system(cmd.c_str());
+  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << Log();
+  EXPECT_NE(Log().find("Image \"cursor\" cannot be loaded: data.vtd cannot be opened"),
+            std::string::npos)
+      << Log();
+#endif
 }
 
 TEST_F(HostileFiles, FailuresEndWithAFailureStatus) {
@@ -90,6 +157,11 @@ TEST_F(HostileFiles, FailuresEndWithAFailureStatus) {
   EXPECT_NE(RunWithin(60, Root() + " --ticks 5 --input /dev/zero", File("log.txt")), 0);
   EXPECT_NE(RunWithin(60, Root() + " --ticks 5 --trace /dev/full", File("log.txt")), 0);
   EXPECT_NE(Log().find("cannot write trace file"), std::string::npos) << Log();
+  // A picture that cannot be written: a full disk, a folder that is not there.
+  for (const char* shot : {"/dev/full", "/nonexistent-folder/shot.png"}) {
+    SCOPED_TRACE(shot);
+    EXPECT_EQ(RunWithin(60, Root() + " --ticks 5 --shot 2:" + shot, File("log.txt")), 1) << Log();
+  }
 
   // An empty options file is the start-up's I/O error.
   WriteBytes(File("options.sav"), "", 0);

@@ -67,10 +67,11 @@ TEST_F(LevelFiles, CampaignIndexThirteenIsTheLastRecordAndIndicesWrapAt256) {
   EXPECT_EQ(std::memcmp(&got, &records[2], sizeof got), 0);
 }
 
-TEST_F(LevelFiles, MissingCampaignLeavesTheRecordAndShortCampaignThrows) {
+TEST_F(LevelFiles, MissingOrShortCampaignThrowsAndLeavesTheRecord) {
   TLevel target = PatternedLevel(5);
   const TLevel before = target;
-  ReadCampaignLevel(0, target);
+  // Missing, it is an error like a damaged one: 14 empty levels are no campaign.
+  EXPECT_THROW(ReadCampaignLevel(0, target), IOError);
   EXPECT_EQ(std::memcmp(&target, &before, sizeof target), 0);
   const TLevel one = PatternedLevel(6);
   testsupport::WriteBytes(folder.path() / "campaign.cpm", &one, sizeof one);
@@ -96,7 +97,11 @@ TEST_F(LevelFiles, RandomLevelNumbersSkipEntriesOfAnyKind) {
   EXPECT_TRUE(std::filesystem::is_symlink(maps / "random2.kmf"));
 }
 
-TEST_F(LevelFiles, SavingWithoutAMapsFolderIsAnIOError) {
+TEST_F(LevelFiles, SavingWithoutAMapsFolderMakesItAndAFileInItsPlaceIsAnIOError) {
+  EXPECT_EQ(SaveRandomLevel(), "random1.kmf");
+  EXPECT_EQ(std::filesystem::file_size(folder.path() / "maps" / "random1.kmf"), 2680u);
+  std::filesystem::remove_all(folder.path() / "maps");
+  testsupport::WriteBytes(folder.path() / "maps", "file", 4);
   EXPECT_THROW(SaveRandomLevel(), IOError);
 }
 

@@ -3,11 +3,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -47,6 +49,15 @@ std::vector<std::string> Entries(const fs::path& folder) {
   for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Sets the modification time of Path (not following a link) that many seconds back.
+void Age(const fs::path& path, int seconds) {
+  struct timespec times[2];
+  ::clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= seconds;
+  times[1] = times[0];
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
 class SafeWrite : public ::testing::Test {
@@ -136,12 +147,108 @@ TEST_F(SafeWrite, KilledWriterLeavesTheOldOrTheNewFileAndNoStrayTemporary) {
     const std::string now = ReadText(File("table"));
     ASSERT_TRUE(now == a || now == b) << "round " << round << ": torn file of " << now.size();
   }
-  // The next write clears what the killed writers left; a live writer's file is not touched.
+  // The next write clears what the killed writers left once it has lain there for minutes; a
+  // live writer's file, locked, is not touched however old.
+  for (const std::string& name : Entries(folder.path()))
+    if (name != "table") Age(File(name.c_str()), 600);
   const std::string live = "." "table." + std::to_string(::getppid()) + ".Zz09aB";
   WriteBytes(File(live.c_str()), "busy", 4);
+  Age(File(live.c_str()), 600);
+  const int liveFd = ::open(File(live.c_str()).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(liveFd, LOCK_EX), 0);
   Write(File("table"), "final");
+  ::close(liveFd);
   EXPECT_EQ(Entries(folder.path()), (std::vector<std::string>{live, "table"}));
   EXPECT_EQ(ReadText(File("table")), "final");
+}
+
+// A temporary file's pid cannot tell whether its writer lives: a copy of the game in another
+// pid namespace (a container, a sandbox) has pids this process cannot see, and 99999999 is no
+// pid anywhere. Only a file untouched for minutes and locked by nobody is removed.
+TEST_F(SafeWrite, OnlyTemporariesBothOldAndUnlockedAreRemoved) {
+  struct Case {
+    const char* suffix;
+    bool old, locked, removed;
+  };
+  const Case cases[] = {{"Fresh1", false, false, false},
+                        {"Fresh2", false, true, false},
+                        {"OldLk3", true, true, false},
+                        {"OldFr4", true, false, true}};
+  std::vector<int> locks;
+  for (const Case& c : cases) {
+    const fs::path p = File((std::string(".table.99999999.") + c.suffix).c_str());
+    WriteBytes(p, "busy", 4);
+    if (c.old) Age(p, 600);
+    if (c.locked) {
+      locks.push_back(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
+      ASSERT_EQ(::flock(locks.back(), LOCK_EX), 0);
+    }
+  }
+  Write(File("table"), "new");
+  for (const Case& c : cases)
+    EXPECT_EQ(fs::exists(File((std::string(".table.99999999.") + c.suffix).c_str())), !c.removed)
+        << c.suffix;
+  for (int fd : locks) ::close(fd);
+  EXPECT_EQ(ReadText(File("table")), "new");
+}
+
+namespace {
+// The peer of the test below: this test program started again, in a pid namespace of its own,
+// with KT_SAFEWRITE_PEER naming the file to write. It writes for a second and exits with the
+// number of writes that failed (at most 1).
+constexpr int kPeerSeconds = 1;
+const bool kIsPeer = [] {
+  const char* target = std::getenv("KT_SAFEWRITE_PEER");
+  if (!target) return false;
+  const std::string content(16 * 1024, 'p');
+  WriteBytes(fs::path(target).parent_path() / "peer-ready", "1", 1);
+  int failures = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kPeerSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    try {
+      Write(target, content);
+    } catch (const IOError&) {
+      ++failures;
+    }
+  }
+  std::_Exit(failures == 0 ? 0 : 1);
+}();
+}  // namespace
+
+TEST_F(SafeWrite, CopiesInSeparatePidNamespacesKeepEachOthersTemporaries) {
+  ASSERT_FALSE(kIsPeer);
+  if (::geteuid() != 0) GTEST_SKIP() << "a pid namespace of its own needs root (unshare --pid)";
+  if (std::system("unshare --pid --fork true >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "unshare --pid --fork does not work here";
+  char exe[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = '\0';
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::setenv("KT_SAFEWRITE_PEER", File("table").c_str(), 1);
+    ::execlp("unshare", "unshare", "--pid", "--fork", exe, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!fs::exists(File("peer-ready")) && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const std::string content(16 * 1024, 'm');
+  int writes = 0, failures = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kPeerSeconds);
+  while (std::chrono::steady_clock::now() < end) {
+    ++writes;
+    try {
+      Write(File("table"), content);
+    } catch (const IOError&) {
+      ++failures;
+    }
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the peer's writes failed";
+  EXPECT_EQ(failures, 0) << "of " << writes << " writes";
 }
 
 TEST_F(SafeWrite, LockWaitsForTheOtherHolder) {

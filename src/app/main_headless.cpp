@@ -64,6 +64,7 @@ struct Run {
 
   long long ticksRun = 0;
   std::FILE* trace = nullptr;
+  bool shotFailed = false;  // a --shot that could not be written fails the run
 };
 Run g_run;
 HeadlessHost g_host;
@@ -198,8 +199,10 @@ bool BeforeTick() {
   auto shots = g_run.shots.equal_range(t);
   for (auto it = shots.first; it != shots.second; ++it) {
     std::string error;
-    if (!WritePng(it->second, Canvas::Width, Canvas::Height, Screen.Pixels(), false, error))
+    if (!WritePng(it->second, Canvas::Width, Canvas::Height, Screen.Pixels(), false, error)) {
       std::fprintf(stderr, "kestor-headless: %s\n", error.c_str());
+      g_run.shotFailed = true;
+    }
   }
   if (g_run.autopilot) AutopilotStep();
   auto events = g_run.events.equal_range(t);
@@ -376,6 +379,7 @@ int main(int argc, char** argv) {
     rc = 1;
   }
 
+  if (g_run.shotFailed) rc = 1;
   if (!g_run.stateFile.empty() && !WriteState(g_run.stateFile)) {
     std::fprintf(stderr, "kestor-headless: cannot write state file %s\n", g_run.stateFile.c_str());
     rc = 1;

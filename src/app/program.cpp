@@ -34,6 +34,7 @@
 #include "screens/replay.h"
 #include "shell/fields.h"
 #include "shell/helpers.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 
@@ -170,6 +171,7 @@ void ResetProgramState() {
   ResetEditor();
   ResetReplay();
   ResetReplayScreen();
+  ResetNotice();
   InstallProgram();
 }
 
@@ -188,6 +190,7 @@ void DumpState(JsonOut& out) {
   DumpReplayScreen(out);
   Fields{out}("ScreenMode", ScreenMode);
   DumpHelpers(out);
+  DumpNotice(out);
   DumpOptionsRecord(out);
   DumpEditor(out);
   DumpCurrentLevel(out);

@@ -86,27 +86,30 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   LoadFont(RoinkFont, InDataFolder("menu.Fnt").string(), fmtARGB1555);
   LoadFont(StandardFont, InDataFolder("standard.Fnt").string(), fmtARGB1555);
 
-  // The first images.
-  if (LoadImage(CursorImage, "cursor", fmtARGB4444) != 0) {
-    FailAndTerminate();
-    return false;
-  }
-  const int picError =
-      LoadImage(TradeMenu.LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444);
-  if (picError != 0) {
-    ShowErrorBox(ImageErrorText(picError));
-    FailAndTerminate();
-    return false;
-  }
-  if (LoadImage(LandscapeImage, "landscape0", fmtARGB8888) != 0 ||
-      LoadImage(RoinkImage, "roink", fmtARGB8888) != 0 ||
-      LoadImage(NextArrowImage, "nextarrow", fmtARGB4444) != 0) {
-    FailAndTerminate();
-    return false;
+  // The first images. Each failure says why (a missing or damaged data.vtd ends here, and
+  // would otherwise end the program without a word).
+  struct FirstImage {
+    ImageHandle* image;
+    std::string key;
+    int format;
+  };
+  const FirstImage firstImages[] = {
+      {&CursorImage, "cursor", fmtARGB4444},
+      {&TradeMenu.LevelPicture, "levelpic" + std::to_string(LevelNumber), fmtARGB4444},
+      {&LandscapeImage, "landscape0", fmtARGB8888},
+      {&RoinkImage, "roink", fmtARGB8888},
+      {&NextArrowImage, "nextarrow", fmtARGB4444},
+  };
+  for (const FirstImage& f : firstImages) {
+    if (const int code = LoadImage(*f.image, f.key, f.format); code != 0) {
+      ShowErrorBox(ImageErrorText(code));
+      FailAndTerminate();
+      return false;
+    }
   }
 
-  // The campaign: one zero-filled buffer reused for all reads, so a missing file gives 14
-  // zero-filled levels.
+  // The campaign: a missing file is the start-up's I/O error like a damaged one (14 empty
+  // levels would be flown silently otherwise).
   CampaignLevelCount = 14;
   LevelNumber = 0;
   static TLevel buffer;

@@ -9,6 +9,7 @@
 #include "level/level.h"
 #include "menus/fileselect.h"
 #include "platform/files.h"
+#include "shell/notice.h"
 #include "shell/shell.h"
 
 void WriteSaveGame(const std::string& name) {
@@ -16,12 +17,15 @@ void WriteSaveGame(const std::string& name) {
   TSaveRecord record{};
   std::memcpy(&record.Craft, &Craft, sizeof(TCraftState));
   record.LevelNumber = LevelNumber;
+  // A fresh folder (a portable copy just built) has no "save" yet, and a player may remove it.
+  MakeWritableFolder(FolderPath("save"));
   WriteRecords(PathInFolder("save", WithExtension(name, ".ksg")), sizeof record, &record, 1);
 }
 
 void ReadSaveGame(const std::string& name) {
   const std::string path = PathInFolder("save", name);
-  if (!FileExists(path)) return;
+  // A listed entry that is a dangling link or a link loop fails to read and says so.
+  if (!EntryExists(path)) return;
   TSaveRecord record;
   ReadRecord(path, sizeof record, 0, &record);
   // Values the game has no meaning for would open a shop of no level or sell upgrades beyond
@@ -58,4 +62,5 @@ void SaveGameAction() {
   TmyFilelist& f = FileSelector;
   f.FileName = WithExtension(f.FileName, ".ksg");
   WriteSaveGame(f.FileName);
+  ShowNotice("Game saved: " + f.FileName);
 }

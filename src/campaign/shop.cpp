@@ -16,6 +16,7 @@
 #include "shell/fields.h"
 #include "shell/helpers.h"
 #include "shell/menu.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 
@@ -531,7 +532,9 @@ void DrawShop() {
   Screen.DrawImage(t.PanelImage, t.DropPos[3].X, t.DropPos[3].Y, 0, fxBlend);
   StandardFont.Scale = 256;
   if (ScreenMode == modeShop) {
-    if (TickCount % 40 < 20 && !t.CustomGame) Text("PRESS 'F2' TO SAVE GAME", 270, 3, 0x0000FFFFu);
+    // A game just saved says so where the hint to save stands.
+    if (!DrawNotice(270, 3) && TickCount % 40 < 20 && !t.CustomGame)
+      Text("PRESS 'F2' TO SAVE GAME", 270, 3, 0x0000FFFFu);
     if (t.InfoTab)
       DrawInfoTab();
     else

@@ -11,6 +11,7 @@
 #include "level/level.h"
 #include "level/view.h"
 #include "shell/helpers.h"
+#include "shell/notice.h"
 #include "shell/shell.h"
 
 namespace {
@@ -118,6 +119,7 @@ void DrawEditor() {
   DrawPlaces();
   DrawStart();
   DrawPanel();
+  DrawNoticeCentred(Canvas::Width / 2, 362);  // a map saved through the file selector
   Screen.DrawImage(CursorImage, CursorPos.X, CursorPos.Y, EditorHover ? 1 : 0, fxBlend);
   Screen.EndScene();
   Screen.Present();

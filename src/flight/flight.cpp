@@ -28,6 +28,7 @@
 #include "platform/sound.h"
 #include "shell/fields.h"
 #include "shell/helpers.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 
@@ -125,7 +126,7 @@ bool BelowGround(float x, float y, int pointsInUse) {
 // Keeps the flight going when the F2 save fails: the error is shown and F2 may be tried again.
 void SaveRandomLevelReported() {
   try {
-    SaveRandomLevel();
+    ShowNotice("Landscape saved: " + SaveRandomLevel());
     RandomLevelSaved = true;
   } catch (const IOError& e) {
     ShowErrorBox(e.what());

@@ -15,6 +15,7 @@
 #include "level/level.h"
 #include "level/view.h"
 #include "shell/helpers.h"
+#include "shell/notice.h"
 #include "shell/shell.h"
 
 namespace {
@@ -118,6 +119,7 @@ void DrawLensFlares() {
 
 void RenderFlight() {
   DrawFlightScene();
+  DrawNoticeCentred(Canvas::Width / 2, 362);  // the landscape kept by F2, clear of the craft
   Screen.EndScene();
   Screen.Present();
 }

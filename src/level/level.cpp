@@ -63,7 +63,8 @@ void InitDefaultLevel() {
 
 void LoadMapFile(const std::string& fileName, TLevel& level) {
   const auto path = ResolveMapPath(fileName);
-  if (!FileExists(path)) {
+  // Only a name with no entry at all is "missing"; a dangling link or a loop fails to read.
+  if (!EntryExists(path)) {
     level = CurrentLevel;
     return;
   }
@@ -74,7 +75,6 @@ void LoadMapFile(const std::string& fileName, TLevel& level) {
 
 void ReadCampaignLevel(int index, TLevel& level) {
   const auto path = DataFolder() / "campaign.cpm";
-  if (!FileExists(path)) return;
   TLevel temp;
   ReadRecord(path, sizeof(TLevel), static_cast<std::size_t>(index & 0xFF), &temp);
   level = temp;
@@ -93,6 +93,7 @@ void WriteMapFile(const std::string& fileName, const TLevel& level) {
 
 std::string SaveRandomLevel() {
   const auto maps = ProgramFolder() / "maps";
+  MakeWritableFolder(maps);
   for (int n = 1;; ++n) {
     const std::string name = "random" + std::to_string(n) + ".kmf";
     // Any entry of that name takes the number: a folder or a dangling link as much as a map.

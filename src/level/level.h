@@ -84,10 +84,11 @@ constexpr TColor32 PackColor(uint8_t red, uint8_t green, uint8_t blue) {
 // Fills DefaultLevel (start-up; draws from the random generator).
 void InitDefaultLevel();
 // Reads record 0 of a map file into Level; a missing file gives a copy of CurrentLevel.
-// Throws IOError when the file is unreadable or shorter than one record (Level unchanged).
+// Throws IOError when the file is unreadable or shorter than one record, or when its entry is
+// a link to nothing or a link loop (Level unchanged).
 void LoadMapFile(const std::string& fileName, TLevel& level);
-// Reads campaign record Index (mod 256) from "campaign.cpm" in the data folder; a missing
-// file leaves Level untouched. Throws IOError like LoadMapFile.
+// Reads campaign record Index (mod 256) from "campaign.cpm" in the data folder. Throws IOError
+// when the file is missing (14 empty levels are no campaign), unreadable or too short.
 void ReadCampaignLevel(int index, TLevel& level);
 // Writes Level as the one record of a map file. Throws IOError on failure.
 void WriteMapFile(const std::string& fileName, const TLevel& level);

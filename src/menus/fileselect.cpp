@@ -16,6 +16,7 @@
 #include "shell/fields.h"
 #include "shell/helpers.h"
 #include "shell/menu.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "shell/typing.h"
@@ -68,7 +69,9 @@ void EditorMapAction() {
     LoadImage(LandscapeImage, "landscape" + std::to_string(n), fmtARGB8888);
   } else {
     f.FileName = WithExtension(f.FileName, ".kmf");
+    MakeWritableFolder(FolderPath(f.Folder));
     WriteMapFile(PathInFolder(f.Folder, f.FileName), CurrentLevel);
+    ShowNotice("Map saved: " + f.FileName);
   }
   SwitchScreen(modeEditor);
 }
@@ -238,6 +241,8 @@ void DrawFileSelect() {
     if (f.Editing && TickCount % 40 < 20)
       TextOut(Screen, StandardFont, "_", 90 + TextWidth(StandardFont, f.FileName), 353, kGreen);
   }
+  // Saving a game leaves the selector open: its confirmation shows here, below the list.
+  DrawNoticeCentred(Canvas::Width / 2, 326);
   DrawCursor();
   Screen.EndScene();
   Screen.Present();

@@ -50,15 +50,54 @@ const fs::path& DataFolder() { return g_dataFolder; }
 void SetDataFolder(const fs::path& folder) { g_dataFolder = folder; }
 fs::path InDataFolder(const std::string& relative) { return g_dataFolder / fs::path(relative); }
 
+namespace {
+// The data files start-up cannot do without; the fonts and sounds the game can.
+constexpr const char* kRequiredData[] = {"data.vtd", "campaign.cpm"};
+// Files a portable copy keeps beside its executable besides data.vtd: one of them there means
+// the copy is portable even with data.vtd lost.
+constexpr const char* kPortableSigns[] = {"campaign.cpm", "standard.Fnt", "menu.Fnt", "menu2.Fnt",
+                                          "begin.fnt", "audio", "options.sav"};
+
+bool IsFolder(const fs::path& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+
+std::string MissingDataText(const fs::path& folder) {
+  std::string missing;
+  for (const char* name : kRequiredData)
+    if (!FileExists(folder / name)) missing += std::string(missing.empty() ? "" : ", ") + name;
+  return "The game's data is missing: the data folder \"" + folder.string() + "\" has no " +
+         missing + ".\nReinstall the game.";
+}
+}  // namespace
+
 FolderLayout LocateFolders(const fs::path& exeFolderIn, const char* xdgDataHome, const char* home) {
   fs::path exeFolder = exeFolderIn.lexically_normal();
   if (!exeFolder.has_filename() && exeFolder.has_parent_path()) exeFolder = exeFolder.parent_path();
   FolderLayout layout;
   layout.data = layout.player = exeFolder;
   const fs::path installedData = exeFolder.parent_path() / "share" / "kestor-tomavind";
-  if (FileExists(exeFolder / "data.vtd") || !FileExists(installedData / "data.vtd")) return layout;
+  if (FileExists(exeFolder / "data.vtd")) return layout;
+  if (!IsFolder(installedData)) {
+    // A portable copy that lost data.vtd says so at start-up, as it always did. Nothing of the
+    // game beside the executable and no data folder: no place may be taken for either.
+    for (const char* name : kPortableSigns)
+      if (FileExists(exeFolder / name)) return layout;
+    layout.error = "The game's data is missing: data.vtd is neither beside the program in \"" +
+                   exeFolder.string() + "\" nor in the data folder \"" + installedData.string() +
+                   "\".\nReinstall the game.";
+    return layout;
+  }
+  // Installed: the data folder is the one place the data may come from. Data missing there is
+  // reported before anything is written; the executable's folder is never written instead.
   layout.installed = true;
   layout.data = installedData;
+  for (const char* name : kRequiredData)
+    if (!FileExists(installedData / name)) {
+      layout.error = MissingDataText(installedData);
+      return layout;
+    }
   // Relative values are to be ignored: they would move with the working folder.
   fs::path base;
   if (xdgDataHome && fs::path(xdgDataHome).is_absolute()) {
@@ -100,6 +139,9 @@ std::size_t ReadWholeFile(const fs::path& path, void* buffer, std::size_t capaci
 namespace {
 // Map files are one 2680-byte record; anything far larger is not one of ours.
 constexpr std::size_t kMaxExampleBytes = 1u << 20;
+// The record of the example maps already offered to this player: their names, one a line.
+constexpr const char* kOfferedRecord = ".example-maps";
+constexpr std::size_t kMaxRecordBytes = 1u << 16;
 
 void CopyExampleMap(const fs::path& from, const fs::path& to) {
   std::vector<unsigned char> bytes(kMaxExampleBytes + 1);
@@ -108,22 +150,63 @@ void CopyExampleMap(const fs::path& from, const fs::path& to) {
   WriteFileSafely(to, bytes.data(), got);
   if (g_writeHook) g_writeHook(to);
 }
+
+std::vector<std::string> ReadOfferedRecord(const fs::path& path) {
+  std::vector<std::string> names;
+  if (!EntryExists(path)) return names;
+  std::string text(kMaxRecordBytes, '\0');
+  try {
+    text.resize(ReadWholeFile(path, text.data(), text.size()));
+  } catch (const IOError&) {
+    // Unreadable: every example is offered again, but none overwrites a map the player has.
+    return names;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (end > at) names.emplace_back(text, at, end - at);
+    at = end + 1;
+  }
+  return names;
+}
+
+// Every example map of the data folder that this player has not been offered yet is copied in,
+// unless the player has an entry of that name (never overwritten; it counts as offered). The
+// record is written after the copies, so a start cut short (a full disk) copies what is missing
+// at the next start, and examples a newer version adds reach players who have the others; a map
+// the player deleted stays deleted.
+void OfferExampleMaps(const FolderLayout& layout) {
+  std::error_code ec;
+  const fs::path maps = layout.player / "maps";
+  const fs::path record = layout.player / kOfferedRecord;
+  std::vector<std::string> offered = ReadOfferedRecord(record);
+  std::vector<std::string> names;
+  ListFolder(layout.data / "maps", ".kmf", names);
+  bool changed = false;
+  for (const std::string& name : names) {
+    if (!fs::is_regular_file(layout.data / "maps" / name, ec)) continue;
+    if (std::find(offered.begin(), offered.end(), name) != offered.end()) continue;
+    if (!EntryExists(maps / name)) CopyExampleMap(layout.data / "maps" / name, maps / name);
+    offered.push_back(name);
+    changed = true;
+  }
+  if (!changed) return;
+  std::string text;
+  for (const std::string& name : offered) text += name + "\n";
+  WriteFileSafely(record, text.data(), text.size());
+  if (g_writeHook) g_writeHook(record);
+}
 }  // namespace
 
 void PreparePlayerFolder(const FolderLayout& layout) {
-  std::error_code ec;
-  const fs::path maps = layout.player / "maps";
-  const bool firstStart = !fs::exists(fs::symlink_status(maps, ec));
   MakeWritableFolder(layout.player);
-  MakeWritableFolder(maps);
-  MakeWritableFolder(layout.player / "save");
-  if (!firstStart || layout.data == layout.player) return;
-  std::vector<std::string> names;
-  ListFolder(layout.data / "maps", ".kmf", names);
-  for (const std::string& name : names)
-    if (fs::is_regular_file(layout.data / "maps" / name, ec) &&
-        !fs::exists(fs::symlink_status(maps / name, ec)))
-      CopyExampleMap(layout.data / "maps" / name, maps / name);
+  for (const char* sub : {"maps", "save", "replays"}) MakeWritableFolder(layout.player / sub);
+  if (layout.data != layout.player) OfferExampleMaps(layout);
+}
+
+bool EntryExists(const fs::path& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool FileExists(const fs::path& path) {
@@ -136,7 +219,10 @@ std::FILE* OpenRegularFile(const fs::path& path, std::string& reason) {
   // turns every non-regular file away before a byte is read.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
-    reason = SystemReason(errno);
+    const int err = errno;
+    // A link to nothing: "No such file or directory" would contradict the listed entry.
+    reason = err == ENOENT && EntryExists(path) ? "it is a link to a file that does not exist"
+                                                : SystemReason(err);
     return nullptr;
   }
   struct stat st;

@@ -25,26 +25,35 @@ std::filesystem::path InDataFolder(const std::string& relative);
 struct FolderLayout {
   std::filesystem::path data, player;
   bool installed = false;
-  std::string error;  // why no layout could be found (installed with no home folder); else ""
+  std::string error;  // why the game cannot start here (data missing, no home folder); else ""
 };
 // Where an executable in ExeFolder finds its data and keeps the player's files:
 // - portable when data.vtd sits beside it: both are ExeFolder;
-// - installed when ExeFolder/../share/kestor-tomavind holds data.vtd (a relocatable install):
+// - installed when ExeFolder/../share/kestor-tomavind is a folder (a relocatable install):
 //   the player's files go to XdgDataHome/kestor-tomavind, or HOME/.local/share/kestor-tomavind
-//   when XdgDataHome is unset, empty or relative;
-// - otherwise portable, and start-up reports the missing data as usual.
+//   when XdgDataHome is unset, empty or relative. The data must be there: when data.vtd or
+//   campaign.cpm is missing, Error names the data folder and what is missing (an installed
+//   game never falls back to writing beside the executable);
+// - otherwise portable when the executable's folder holds other files of the game (start-up
+//   then reports the missing data.vtd), and an error naming both folders when it holds none.
 // Either environment value may be null.
 FolderLayout LocateFolders(const std::filesystem::path& exeFolder, const char* xdgDataHome,
                            const char* home);
-// Makes the player's folder with its maps/ and save/ folders and checks that it can be written.
-// On the first start (no maps/ folder yet) the example maps of the data folder's maps/ are
-// copied into it. Throws IOError naming the folder and the reason.
+// Makes the player's folder with its maps/, save/ and replays/ folders and checks that it can be
+// written. Example maps of the data folder's maps/ that the player was never offered are copied
+// into maps/ unless the player has an entry of that name; the names offered are kept in the
+// hidden record ".example-maps" of the player's folder, so a map the player deleted stays
+// deleted while examples a newer version adds still arrive. Throws IOError naming the folder or
+// file and the reason.
 void PreparePlayerFolder(const FolderLayout& layout);
 // LocateFolders for ExeFolder with this process's XDG_DATA_HOME and HOME, then makes the result
 // current and prepares an installed game's player folder. Returns "" or the message to show the
 // player before the program ends: it never falls back to writing somewhere else.
 std::string SetUpFolders(const std::filesystem::path& exeFolder);
 
+// An entry of that name is in its folder, links not followed: a dangling link or a link loop
+// "exists" here and then fails to read.
+bool EntryExists(const std::filesystem::path& path);
 // An entry of that name exists (links followed). Whether it can be read is up to the reader:
 // a folder or a pipe "exists" and then fails to read with an I/O error.
 bool FileExists(const std::filesystem::path& path);

@@ -3,13 +3,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -58,24 +58,41 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
 
 // Temporary names are "." + target name + "." + writer's pid + "." + six random characters.
 // Prefix is "." + target name + "."; the rest must be exactly that pid and suffix.
-bool StaleTemporary(const std::string& entry, const std::string& prefix) {
+bool TemporaryName(const std::string& entry, const std::string& prefix) {
   if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
   const std::string rest = entry.substr(prefix.size());
   const auto dot = rest.find('.');
   if (dot == 0 || dot == std::string::npos || rest.size() - dot - 1 != 6) return false;
-  long long pid = 0;
-  for (std::size_t i = 0; i < dot; ++i) {
-    if (rest[i] < '0' || rest[i] > '9' || pid > 1000000000) return false;
-    pid = pid * 10 + (rest[i] - '0');
-  }
+  for (std::size_t i = 0; i < dot; ++i)
+    if (rest[i] < '0' || rest[i] > '9' || i >= 10) return false;
   for (std::size_t i = dot + 1; i < rest.size(); ++i) {
     const char c = rest[i];
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
   }
-  // Our own pid can only be a leftover of an earlier process that had it: this process removes
-  // its temporary file whenever a write fails. Another live writer's file is left alone.
-  if (pid == ::getpid()) return true;
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+  return true;
+}
+
+// A temporary file is abandoned only when nobody has touched it for this long and nobody holds
+// its lock. The pid in its name proves nothing: a copy of the game in a container or sandbox
+// that shares the folder has pids this process cannot see.
+constexpr time_t kAbandonedAfterSeconds = 5 * 60;
+
+bool Abandoned(const fs::path& p) {
+  // A link planted at a temporary name goes by its own age; a file is opened without following
+  // a link and without blocking, only to test its lock.
+  struct stat st;
+  if (::lstat(p.c_str(), &st) != 0) return false;
+  // Every write the writer makes moves the modification time on; one in the future (clocks
+  // that disagree over a network) counts as fresh.
+  if (::time(nullptr) - st.st_mtime < kAbandonedAfterSeconds) return false;
+  if (S_ISLNK(st.st_mode)) return true;
+  if (!S_ISREG(st.st_mode)) return false;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  // The writer locks its temporary file from creation to rename; a lock we can take is nobody's.
+  const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return free;
 }
 
 void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
@@ -84,11 +101,9 @@ void RemoveStaleTemporaries(const fs::path& folder, const std::string& name) {
   const std::string prefix = Joined({".", name, "."});
   while (const dirent* e = ::readdir(dir)) {
     const std::string entry = e->d_name;
-    if (!StaleTemporary(entry, prefix)) continue;
-    struct stat st;
+    if (!TemporaryName(entry, prefix)) continue;
     const fs::path p = folder / entry;
-    if (::lstat(p.c_str(), &st) == 0 && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
-      ::unlink(p.c_str());
+    if (Abandoned(p)) ::unlink(p.c_str());
   }
   ::closedir(dir);
 }
@@ -138,6 +153,9 @@ void WriteFileSafely(const fs::path& path, const void* data, std::size_t size) {
   std::string temp = (folder / Joined({".", name, ".", pid, ".XXXXXX"})).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) Fail(path, SystemReason(errno));
+  // Held until the file is closed: it tells every other copy of the game, whatever its pid
+  // namespace, that this temporary file is alive. A file system without locks still writes.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
 
   bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
   int err = ok ? 0 : errno;

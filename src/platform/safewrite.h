@@ -13,7 +13,10 @@
 //   exclusively (an entry already there, a link included, is never followed or reused), flushed
 //   to disk and given the old file's permissions (or the usual ones for a new file);
 // - the temporary file is then renamed over the target and the folder flushed.
-// Temporary files of this naming that a killed run left behind are removed first.
+// The writer holds a lock on its temporary file while writing it. Temporary files of this
+// naming that a killed run left behind are removed first, but only those provably abandoned:
+// untouched for minutes and locked by nobody (another copy of the game may be writing, in a pid
+// namespace of its own).
 // Throws IOError (naming the file and the reason) when any step fails; the old file is then
 // untouched and no temporary file remains.
 void WriteFileSafely(const std::filesystem::path& path, const void* data, std::size_t size);

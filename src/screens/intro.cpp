@@ -200,7 +200,8 @@ void IntroSetUp() {
       {&Intro.ImgExhaust, "downfire"},
   };
   for (const Load& l : loads) {
-    if (LoadImage(*l.image, l.key, fmtARGB8888) != 0) {
+    if (const int code = LoadImage(*l.image, l.key, fmtARGB8888); code != 0) {
+      ShowErrorBox(ImageErrorText(code));
       FailAndTerminate();
       return;
     }

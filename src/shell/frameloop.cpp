@@ -3,6 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/timer.h"
+#include "shell/notice.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 
@@ -35,6 +36,7 @@ void ProgramPass(double now) {
     } catch (const IOError& e) {
       ShowErrorBox(e.what());
     }
+    NoticeTick();
     if (g_afterTick) g_afterTick();
   }
 }
