@@ -528,7 +528,8 @@ TEST_F(FlightPhysics, F2SavesARandomLevelOncePerGeneratedLevel) {
 }
 
 TEST_F(FlightPhysics, FailedF2SaveIsReportedAndTheFlightGoesOn) {
-  testsupport::TempFolder folder;  // no "maps" folder in it
+  testsupport::TempFolder folder;  // a file where the "maps" folder belongs
+  testsupport::WriteBytes(folder.path() / "maps", "file", 4);
   const std::filesystem::path saved = ProgramFolder();
   SetProgramFolder(folder.path());
   QuickGame = true;
