@@ -25,6 +25,22 @@ struct Tree {
     WriteBytes(share / "maps" / "ridge.kmf", "ridge", 5);
     if (portableToo) WriteBytes(bin / "data.vtd", "x", 1);
   }
+  // The built data in the share folder and the headless runner copied into bin.
+  void Install() {
+    fs::remove(share / "data.vtd");
+    fs::remove(share / "campaign.cpm");
+    LinkData(share);
+    fs::remove(share / "save");
+    fs::copy_file(KT_HEADLESS_BIN, bin / "kestor-headless");
+  }
+  // Runs the installed runner with XDG_DATA_HOME set; its output goes to Output. Exit status.
+  int Run(const fs::path& xdg, const std::string& args, const fs::path& output) const {
+    const std::string cmd = "XDG_DATA_HOME=\"" + xdg.string() + "\" \"" +
+                            (bin / "kestor-headless").string() + "\" " + args + " >\"" +
+                            output.string() + "\" 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
 };
 }  // namespace
 
@@ -147,18 +163,11 @@ TEST(Folders, ExampleMapsMissingAfterAStartCutShortOrAddedLaterArrive) {
 TEST(Folders, AnInstalledGameWithoutItsDataSaysWhereAndWritesNothing) {
   ASSERT_TRUE(DataBuilt());
   Tree t;
+  t.Install();
   fs::remove(t.share / "data.vtd");
-  fs::remove(t.share / "campaign.cpm");
-  LinkData(t.share);
-  fs::remove(t.share / "data.vtd");
-  fs::copy_file(KT_HEADLESS_BIN, t.bin / "kestor-headless");
   const fs::path xdg = t.root.path() / "xdg";
   const fs::path log = t.root.path() / "log.txt";
-  const std::string cmd = "XDG_DATA_HOME=\"" + xdg.string() + "\" \"" +
-                          (t.bin / "kestor-headless").string() + "\" --seed 2 --ticks 30 >\"" +
-                          log.string() + "\" 2>&1";
-  const int rc = std::system(cmd.c_str());
-  EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << ReadText(log);
+  EXPECT_EQ(t.Run(xdg, "--seed 2 --ticks 30", log), 1) << ReadText(log);
   const std::string text = ReadText(log);
   EXPECT_NE(text.find(t.share.string()), std::string::npos) << text;
   EXPECT_NE(text.find("data.vtd"), std::string::npos) << text;
@@ -214,16 +223,11 @@ TEST(Folders, AnInstalledRunnerReadsTheShareFolderAndWritesOnlyThePlayersFolder)
   // the trace's writes land in XDG_DATA_HOME, and nothing is written beside the data.
   ASSERT_TRUE(DataBuilt());
   Tree t;
-  fs::remove(t.share / "data.vtd");
-  fs::remove(t.share / "campaign.cpm");
-  LinkData(t.share);
-  fs::remove(t.share / "save");
-  fs::copy_file(KT_HEADLESS_BIN, t.bin / "kestor-headless");
+  t.Install();
   const fs::path xdg = t.root.path() / "xdg";
-  const std::string cmd = "XDG_DATA_HOME=\"" + xdg.string() + "\" \"" +
-                          (t.bin / "kestor-headless").string() + "\" --seed 2 --ticks 30 --trace \"" +
-                          (t.root.path() / "t.txt").string() + "\" >/dev/null 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  ASSERT_EQ(t.Run(xdg, "--seed 2 --ticks 30 --trace \"" + (t.root.path() / "t.txt").string() + "\"",
+                  "/dev/null"),
+            0);
   const fs::path player = xdg / "kestor-tomavind";
   EXPECT_EQ(fs::file_size(player / "options.sav"), 24u);
   EXPECT_TRUE(fs::exists(player / "maps" / "canyon.kmf"));
