@@ -53,10 +53,11 @@ fs::path InDataFolder(const std::string& relative) { return g_dataFolder / fs::p
 namespace {
 // The data files start-up cannot do without; the fonts and sounds the game can.
 constexpr const char* kRequiredData[] = {"data.vtd", "campaign.cpm"};
-// Files a portable copy keeps beside its executable besides data.vtd: one of them there means
-// the copy is portable even with data.vtd lost.
+// Data a portable copy keeps beside its executable besides data.vtd: one of them there means
+// the copy is portable even with data.vtd lost. (Not options.sav: an older version wrote it
+// beside an installed program whose data was missing.)
 constexpr const char* kPortableSigns[] = {"campaign.cpm", "standard.Fnt", "menu.Fnt", "menu2.Fnt",
-                                          "begin.fnt", "audio", "options.sav"};
+                                          "begin.fnt", "audio"};
 
 bool IsFolder(const fs::path& path) {
   std::error_code ec;
