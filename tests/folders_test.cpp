@@ -77,6 +77,31 @@ TEST(Folders, LayoutFollowsWhereTheDataIsAndTheEnvironment) {
   }
 }
 
+// A distribution's layout, chosen when the build is configured: the game in games/, the
+// headless runner in lib/kestor-tomavind/, the data in share/games/kestor-tomavind.
+TEST(Folders, EachProgramFindsDataPlacedAtConfigureTime) {
+  TempFolder root;
+  const fs::path share = root.path() / "usr" / "share" / "games" / "kestor-tomavind";
+  fs::create_directories(share);
+  WriteBytes(share / "data.vtd", "x", 1);
+  const struct {
+    const char* program;
+    const char* toData;
+  } programs[] = {{"usr/games", "../share/games/kestor-tomavind"},
+                  {"usr/lib/kestor-tomavind", "../../share/games/kestor-tomavind/"}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.program);
+    const fs::path folder = root.path() / p.program;
+    fs::create_directories(folder);
+    const FolderLayout layout = LocateFolders(folder.string() + "/", "/xdg", nullptr, p.toData);
+    EXPECT_TRUE(layout.installed);
+    EXPECT_EQ(layout.data, share);
+    EXPECT_EQ(layout.player, fs::path("/xdg/kestor-tomavind"));
+    // The default path does not lead there.
+    EXPECT_FALSE(LocateFolders(folder, "/xdg", nullptr).installed);
+  }
+}
+
 TEST(Folders, FirstStartMakesThePlayerFolderAndCopiesTheExampleMaps) {
   Tree t;
   const fs::path home = t.root.path() / "home";

@@ -29,13 +29,16 @@ struct FolderLayout {
 };
 // Where an executable in ExeFolder finds its data and keeps the player's files:
 // - portable when data.vtd sits beside it: both are ExeFolder;
-// - installed when ExeFolder/../share/kestor-tomavind holds data.vtd (a relocatable install):
-//   the player's files go to XdgDataHome/kestor-tomavind, or HOME/.local/share/kestor-tomavind
-//   when XdgDataHome is unset, empty or relative;
+// - installed when ExeFolder/InstalledData (the path from the program's installed folder to the
+//   installed data, "../share/kestor-tomavind" by default) holds data.vtd, a relocatable
+//   install: the player's files go to XdgDataHome/kestor-tomavind, or
+//   HOME/.local/share/kestor-tomavind when XdgDataHome is unset, empty or relative;
 // - otherwise portable, and start-up reports the missing data as usual.
 // Either environment value may be null.
+inline constexpr const char* kInstalledDataDefault = "../share/kestor-tomavind";
 FolderLayout LocateFolders(const std::filesystem::path& exeFolder, const char* xdgDataHome,
-                           const char* home);
+                           const char* home,
+                           const std::filesystem::path& installedData = kInstalledDataDefault);
 // Makes the player's folder with its maps/ and save/ folders and checks that it can be written.
 // On the first start (no maps/ folder yet) the example maps of the data folder's maps/ are
 // copied into it. Throws IOError naming the folder and the reason.
@@ -43,7 +46,8 @@ void PreparePlayerFolder(const FolderLayout& layout);
 // LocateFolders for ExeFolder with this process's XDG_DATA_HOME and HOME, then makes the result
 // current and prepares an installed game's player folder. Returns "" or the message to show the
 // player before the program ends: it never falls back to writing somewhere else.
-std::string SetUpFolders(const std::filesystem::path& exeFolder);
+std::string SetUpFolders(const std::filesystem::path& exeFolder,
+                         const std::filesystem::path& installedData = kInstalledDataDefault);
 
 // An entry of that name exists (links followed). Whether it can be read is up to the reader:
 // a folder or a pipe "exists" and then fails to read with an I/O error.
