@@ -36,7 +36,8 @@ RUNNER=$ROOT/usr/lib/kestor-tomavind/kestor-headless
 [ "$(ls "$ROOT/usr/games")" = kestor ] || fail "usr/games holds more than kestor: $(ls "$ROOT/usr/games")"
 
 # Licence: a machine-readable copyright file whose every licence has its text.
-python3 - "$ROOT/usr/share/doc/kestor-tomavind/copyright" <<'PY' || fail "copyright file"
+# The system Python, which python3-debian is installed for.
+/usr/bin/python3 - "$ROOT/usr/share/doc/kestor-tomavind/copyright" <<'PY' || fail "copyright file"
 import sys
 from debian.copyright import Copyright
 with open(sys.argv[1], encoding="utf-8") as f:
@@ -171,6 +172,8 @@ WMCLASS=$(sed -n 's/^StartupWMClass=//p' "$ROOT"/usr/share/applications/*.deskto
 [ -n "$WMCLASS" ] || fail "the desktop entry has no StartupWMClass"
 xprop -id "$WIN" WM_CLASS | grep -q "= \"$WMCLASS\", \"$WMCLASS\"$" ||
   fail "window class $(xprop -id "$WIN" WM_CLASS) is not $WMCLASS"
+# The icon is set just after the window appears.
+for _ in $(seq 50); do xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (64 x 64)' && break; sleep 0.1; done
 xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "no 64 x 64 window icon"
 size() { xwininfo -id "$WIN" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 shot() { [ -z "$SHOTS" ] || import -window "$WIN" "$SHOTS/$1.png"; }

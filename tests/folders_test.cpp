@@ -165,24 +165,32 @@ TEST(Folders, SetProgramFolderKeepsBothInOneFolder) {
 }
 
 TEST(Folders, AnInstalledRunnerReadsTheShareFolderAndWritesOnlyThePlayersFolder) {
-  // The headless runner copied into PREFIX/bin with the built data in PREFIX/share: options and
+  // The headless runner copied to where it is installed, with the built data: options and
   // the trace's writes land in XDG_DATA_HOME, and nothing is written beside the data.
   ASSERT_TRUE(DataBuilt());
-  Tree t;
-  fs::remove(t.share / "data.vtd");
-  LinkData(t.share);
-  fs::remove(t.share / "save");
-  fs::copy_file(KT_HEADLESS_BIN, t.bin / "kestor-headless");
-  const fs::path xdg = t.root.path() / "xdg";
+  // Placed as the build installs it: the data at the configured path from the runner's folder.
+  const fs::path toData = KT_HEADLESS_INSTALLED_DATA;
+  if (toData.is_absolute()) GTEST_SKIP() << "the data's install path is absolute: " << toData;
+  TempFolder root;
+  const fs::path runner = root.path() / "p" / "q" / "r" / "s" / "t";
+  const fs::path share = (runner / toData).lexically_normal();
+  ASSERT_EQ(share.string().rfind(root.path().string(), 0), 0u) << share;
+  fs::create_directories(runner);
+  fs::create_directories(share / "maps");
+  WriteBytes(share / "maps" / "canyon.kmf", "canyon", 6);
+  LinkData(share);
+  fs::remove(share / "save");
+  fs::copy_file(KT_HEADLESS_BIN, runner / "kestor-headless");
+  const fs::path xdg = root.path() / "xdg";
   const std::string cmd = "XDG_DATA_HOME=\"" + xdg.string() + "\" \"" +
-                          (t.bin / "kestor-headless").string() + "\" --seed 2 --ticks 30 --trace \"" +
-                          (t.root.path() / "t.txt").string() + "\" >/dev/null 2>&1";
+                          (runner / "kestor-headless").string() + "\" --seed 2 --ticks 30 --trace \"" +
+                          (root.path() / "t.txt").string() + "\" >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const fs::path player = xdg / "kestor-tomavind";
   EXPECT_EQ(fs::file_size(player / "options.sav"), 24u);
   EXPECT_TRUE(fs::exists(player / "maps" / "canyon.kmf"));
-  EXPECT_FALSE(fs::exists(t.share / "options.sav"));
-  const std::string trace = ReadText(t.root.path() / "t.txt");
+  EXPECT_FALSE(fs::exists(share / "options.sav"));
+  const std::string trace = ReadText(root.path() / "t.txt");
   EXPECT_NE(trace.find("write options.sav"), std::string::npos) << trace;
   EXPECT_NE(trace.find("mode 14"), std::string::npos) << trace;
 }
