@@ -30,10 +30,92 @@ fail() { echo "check-package: $*" >&2; exit 1; }
 ROOT=$WORK/root
 dpkg-deb -x "$DEB" "$ROOT"
 GAME=$ROOT/usr/games/kestor
-RUNNER=$ROOT/usr/games/kestor-headless
-[ -x "$GAME" ] && [ -x "$RUNNER" ] || fail "no kestor or kestor-headless in usr/games"
-"$GAME" --version | grep -q '^kestor (Kestor Tomavind) ' || fail "--version"
-"$GAME" --help | grep -q -- '-windowed' || fail "--help"
+# The headless runner is a test tool: installed, but off the player's PATH.
+RUNNER=$ROOT/usr/lib/kestor-tomavind/kestor-headless
+[ -x "$GAME" ] && [ -x "$RUNNER" ] || fail "no usr/games/kestor or usr/lib/kestor-tomavind/kestor-headless"
+[ "$(ls "$ROOT/usr/games")" = kestor ] || fail "usr/games holds more than kestor: $(ls "$ROOT/usr/games")"
+
+# Licence: a machine-readable copyright file whose every licence has its text.
+# The system Python, which python3-debian is installed for.
+/usr/bin/python3 - "$ROOT/usr/share/doc/kestor-tomavind/copyright" <<'PY' || fail "copyright file"
+import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = Copyright(f, strict=True)
+texts = {p.license.synopsis for p in c.all_license_paragraphs()}
+for p in c.all_files_paragraphs():
+    for name in p.license.synopsis.replace(" and ", " or ").split(" or "):
+        if name not in texts and not p.license.text:
+            sys.exit(f"licence {name} of {p.files} has no text")
+if "MIT" not in texts or "Bitstream-Vera" not in texts:
+    sys.exit("MIT and DejaVu's Bitstream-Vera licence expected")
+PY
+
+# Hardening: every binary is PIE, bound at load (full RELRO), with the stack protector and
+# FORTIFY's checked functions.
+for bin in $(find "$ROOT" -type f -exec sh -c 'head -c 4 "$1" | grep -q "ELF"' _ {} \; -print); do
+  name=${bin#"$ROOT"}
+  readelf -h "$bin" | grep -q 'Type: *DYN' || fail "$name is not PIE"
+  readelf -d "$bin" | grep -q 'BIND_NOW\|FLAGS_1.*NOW' || fail "$name: no BIND_NOW"
+  readelf -lW "$bin" | grep -q GNU_RELRO || fail "$name: no RELRO"
+  syms=$(readelf --dyn-syms -W "$bin")
+  grep -q '__stack_chk_fail' <<<"$syms" || fail "$name: no stack protector"
+  grep -q '__[a-z0-9_]*_chk@' <<<"$syms" || fail "$name: no FORTIFY"
+done
+
+# The command line: help and version, mistakes (exit 2 with a usage line), and the switches
+# the game knows, which get as far as opening the display (none here: exit 1 saying so).
+NOTE=$WORK/cmd
+run_game() {  # EXPECTED_STATUS ARGS...
+  local want=$1 got=0
+  shift
+  env -u DISPLAY -u WAYLAND_DISPLAY HOME="$WORK/cmdhome" XDG_DATA_HOME="$WORK/cmdxdg" \
+    "$GAME" "$@" >"$NOTE.out" 2>"$NOTE.err" || got=$?
+  [ "$got" = "$want" ] || fail "kestor $*: exit $got, not $want: $(cat "$NOTE.out" "$NOTE.err")"
+}
+VERSION=$(dpkg-deb -f "$DEB" Version)
+for args in "-h" "--help" "--he"; do
+  run_game 0 $args
+  head -n 1 "$NOTE.out" | grep -q '^usage: kestor ' && grep -q -- '--windowed, -windowed' "$NOTE.out" &&
+    [ ! -s "$NOTE.err" ] || fail "kestor $args: $(cat "$NOTE.out" "$NOTE.err")"
+done
+for args in "-V" "--version"; do
+  run_game 0 $args
+  [ "$(head -n 1 "$NOTE.out")" = "kestor (Kestor Tomavind) $VERSION" ] &&
+    grep -q '^Copyright (C) 2026 The Kestor Tomavind developers$' "$NOTE.out" &&
+    grep -q '^License MIT' "$NOTE.out" || fail "kestor $args: $(cat "$NOTE.out")"
+done
+while IFS='|' read -r args message; do
+  run_game 2 $args
+  [ "$(head -n 1 "$NOTE.err")" = "kestor: $message" ] && [ "$(wc -l <"$NOTE.err")" = 2 ] &&
+    grep -q '^usage: kestor \[--fullscreen | --windowed\]' "$NOTE.err" && [ ! -s "$NOTE.out" ] ||
+    fail "kestor $args: $(cat "$NOTE.out" "$NOTE.err")"
+done <<'TABLE'
+--bogus|unknown option '--bogus'
+-x|unknown option '-x'
+-v|unknown option '-v'
+-fullscreen --fu=1|option '--fullscreen' takes no value
+--f|ambiguous option '--f'
+--FrameCounter|unknown option '--FrameCounter'
+-replay|option '-replay' needs a file
+TABLE
+for args in "-fullscreen" "-FULLSCREEN" "--fullscreen" "-windowed" "--windowed" "-framecounter" \
+            "-FrameCounter" "--framecounter" "-fullscreen --windowed" "--replay x.krp" "-Replay x.krp"; do
+  run_game 1 $args
+  [ "$(cat "$NOTE.err")" = "kestor: Cannot open the display: no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)" ] ||
+    fail "kestor $args: $(cat "$NOTE.err")"
+done
+# A display that is named but does not answer: the message says what was tried.
+got=0
+NODISP=97
+while [ -e "/tmp/.X11-unix/X$NODISP" ] || [ -e "/tmp/.X$NODISP-lock" ]; do NODISP=$((NODISP + 1)); done
+env -u WAYLAND_DISPLAY DISPLAY=":$NODISP" HOME="$WORK/cmdhome" XDG_DATA_HOME="$WORK/cmdxdg" "$GAME" \
+  2>"$NOTE.err" || got=$?
+[ "$got" = 1 ] && [ "$(wc -l <"$NOTE.err")" = 1 ] &&
+  grep -q "^kestor: Cannot open the display: tried the X11 display \":$NODISP\" (DISPLAY), which did not answer" "$NOTE.err" ||
+  fail "unreachable display: exit $got: $(cat "$NOTE.err")"
+echo "check-package: command line: -h, -V, unknown switches (exit 2) and known ones as expected"
+
 for page in "$ROOT"/usr/share/man/man6/*.6.gz; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$page: $warnings"
@@ -85,6 +167,14 @@ rm -rf "$PLAYER"
 "$GAME" >"$WORK/game.txt" 2>&1 &
 GPID=$!
 WIN=$(timeout 20 xdotool search --sync --pid "$GPID" | head -n 1) || fail "no window"
+# Docks match the window to its desktop entry by its class, and show its own icon.
+WMCLASS=$(sed -n 's/^StartupWMClass=//p' "$ROOT"/usr/share/applications/*.desktop)
+[ -n "$WMCLASS" ] || fail "the desktop entry has no StartupWMClass"
+xprop -id "$WIN" WM_CLASS | grep -q "= \"$WMCLASS\", \"$WMCLASS\"$" ||
+  fail "window class $(xprop -id "$WIN" WM_CLASS) is not $WMCLASS"
+# The icon is set just after the window appears.
+for _ in $(seq 50); do xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (64 x 64)' && break; sleep 0.1; done
+xprop -id "$WIN" _NET_WM_ICON | grep -q 'Icon (64 x 64)' || fail "no 64 x 64 window icon"
 size() { xwininfo -id "$WIN" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}'; }
 shot() { [ -z "$SHOTS" ] || import -window "$WIN" "$SHOTS/$1.png"; }
 # The game samples its keys each tick: a key is held long enough for a tick to see it.

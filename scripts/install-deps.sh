@@ -7,7 +7,7 @@ PACKAGES=(
   libsdl2-dev libopenmpt-dev libmpg123-dev libmp3lame-dev
   libpng-dev zlib1g-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libpixman-1-dev
-  desktop-file-utils appstream lintian dpkg-dev file xvfb xauth xdotool x11-utils openbox
+  desktop-file-utils appstream lintian dpkg-dev file python3-debian xvfb xauth xdotool x11-utils openbox
 )
 
 missing=()

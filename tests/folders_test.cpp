@@ -9,14 +9,20 @@
 using namespace testsupport;
 
 namespace {
-// A tree laid out like an install: PREFIX/bin and PREFIX/share/kestor-tomavind with data.vtd,
+// A tree laid out like an install: the runner's folder and the data folder with data.vtd,
 // campaign.cpm and two example maps; optionally data.vtd beside the executable too.
 struct Tree {
   TempFolder root;
   fs::path bin, share;
+  // The path from the runner's installed folder to the data, as the build installs them; a
+  // configured absolute path is replaced by the default, and Installable() says so.
+  fs::path toData = KT_HEADLESS_INSTALLED_DATA;
   explicit Tree(bool portableToo = false) {
-    bin = root.path() / "prefix" / "bin";
-    share = root.path() / "prefix" / "share" / "kestor-tomavind";
+    if (!Installable()) toData = kInstalledDataDefault;
+    // Deep enough for any relative install path to stay inside the tree.
+    bin = root.path() / "p" / "q" / "r" / "s" / "t";
+    share = (bin / toData).lexically_normal();
+    if (!share.has_filename()) share = share.parent_path();
     fs::create_directories(bin);
     fs::create_directories(share / "maps");
     WriteBytes(share / "data.vtd", "x", 1);
@@ -24,6 +30,10 @@ struct Tree {
     WriteBytes(share / "maps" / "canyon.kmf", "canyon", 6);
     WriteBytes(share / "maps" / "ridge.kmf", "ridge", 5);
     if (portableToo) WriteBytes(bin / "data.vtd", "x", 1);
+  }
+  static bool Installable() { return !fs::path(KT_HEADLESS_INSTALLED_DATA).is_absolute(); }
+  FolderLayout Locate(const char* xdg, const char* home) const {
+    return LocateFolders(bin, xdg, home, toData);
   }
   // The built data in the share folder and the headless runner copied into bin.
   void Install() {
@@ -110,10 +120,36 @@ TEST(Folders, LayoutFollowsWhereTheDataIsAndTheEnvironment) {
   }
 }
 
+// A distribution's layout, chosen when the build is configured: the game in games/, the
+// headless runner in lib/kestor-tomavind/, the data in share/games/kestor-tomavind.
+TEST(Folders, EachProgramFindsDataPlacedAtConfigureTime) {
+  TempFolder root;
+  const fs::path share = root.path() / "usr" / "share" / "games" / "kestor-tomavind";
+  fs::create_directories(share);
+  WriteBytes(share / "data.vtd", "x", 1);
+  WriteBytes(share / "campaign.cpm", "x", 1);
+  const struct {
+    const char* program;
+    const char* toData;
+  } programs[] = {{"usr/games", "../share/games/kestor-tomavind"},
+                  {"usr/lib/kestor-tomavind", "../../share/games/kestor-tomavind/"}};
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.program);
+    const fs::path folder = root.path() / p.program;
+    fs::create_directories(folder);
+    const FolderLayout layout = LocateFolders(folder.string() + "/", "/xdg", nullptr, p.toData);
+    EXPECT_TRUE(layout.installed);
+    EXPECT_EQ(layout.data, share);
+    EXPECT_EQ(layout.player, fs::path("/xdg/kestor-tomavind"));
+    // The default path does not lead there.
+    EXPECT_FALSE(LocateFolders(folder, "/xdg", nullptr).installed);
+  }
+}
+
 TEST(Folders, FirstStartMakesThePlayerFolderAndCopiesTheExampleMaps) {
   Tree t;
   const fs::path home = t.root.path() / "home";
-  const FolderLayout layout = LocateFolders(t.bin, nullptr, home.c_str());
+  const FolderLayout layout = t.Locate(nullptr, home.c_str());
   ASSERT_TRUE(layout.installed);
   PreparePlayerFolder(layout);
   const fs::path maps = home / ".local/share/kestor-tomavind/maps";
@@ -134,7 +170,7 @@ TEST(Folders, ExampleMapsMissingAfterAStartCutShortOrAddedLaterArrive) {
   Tree t;
   const fs::path home = t.root.path() / "home";
   const fs::path player = home / ".local/share/kestor-tomavind";
-  const FolderLayout layout = LocateFolders(t.bin, nullptr, home.c_str());
+  const FolderLayout layout = t.Locate(nullptr, home.c_str());
   // A first start that ended on a full disk after the first map: maps/ is there, one map in it.
   fs::create_directories(player / "maps");
   WriteBytes(player / "maps" / "canyon.kmf", "canyon", 6);
@@ -162,6 +198,7 @@ TEST(Folders, ExampleMapsMissingAfterAStartCutShortOrAddedLaterArrive) {
 
 TEST(Folders, AnInstalledGameWithoutItsDataSaysWhereAndWritesNothing) {
   ASSERT_TRUE(DataBuilt());
+  if (!Tree::Installable()) GTEST_SKIP() << "the data's install path is absolute";
   Tree t;
   t.Install();
   fs::remove(t.share / "data.vtd");
@@ -180,7 +217,7 @@ TEST(Folders, AMapsEntryThatIsNoFolderIsAnError) {
   Tree t;
   const fs::path xdg = t.root.path() / "xdg";
   fs::create_directories(xdg / "kestor-tomavind");
-  const FolderLayout layout = LocateFolders(t.bin, xdg.c_str(), nullptr);
+  const FolderLayout layout = t.Locate(xdg.c_str(), nullptr);
   // A file where the folder "maps" belongs: reported, not written around.
   WriteBytes(xdg / "kestor-tomavind" / "maps", "file", 4);
   EXPECT_THROW(PreparePlayerFolder(layout), IOError);
@@ -194,7 +231,7 @@ TEST(Folders, APlayerFolderThatCannotBeMadeIsAnErrorNotAnotherPlace) {
   // XDG_DATA_HOME under a regular file: no folder can be made there, whoever runs the test.
   WriteBytes(t.root.path() / "plain", "x", 1);
   const fs::path xdg = t.root.path() / "plain" / "data";
-  const FolderLayout layout = LocateFolders(t.bin, xdg.c_str(), "/nonexistent-home");
+  const FolderLayout layout = t.Locate(xdg.c_str(), "/nonexistent-home");
   ASSERT_TRUE(layout.installed);
   try {
     PreparePlayerFolder(layout);
@@ -219,9 +256,10 @@ TEST(Folders, SetProgramFolderKeepsBothInOneFolder) {
 }
 
 TEST(Folders, AnInstalledRunnerReadsTheShareFolderAndWritesOnlyThePlayersFolder) {
-  // The headless runner copied into PREFIX/bin with the built data in PREFIX/share: options and
+  // The headless runner copied to where it is installed, with the built data: options and
   // the trace's writes land in XDG_DATA_HOME, and nothing is written beside the data.
   ASSERT_TRUE(DataBuilt());
+  if (!Tree::Installable()) GTEST_SKIP() << "the data's install path is absolute";
   Tree t;
   t.Install();
   const fs::path xdg = t.root.path() / "xdg";

@@ -337,7 +337,7 @@ int main(int argc, char** argv) {
   // it, or installed with the player's files in the home folder).
   if (g_run.rootGiven) {
     SetProgramFolder(g_run.root);
-  } else if (const std::string error = SetUpFolders(g_run.root); !error.empty()) {
+  } else if (const std::string error = SetUpFolders(g_run.root, KT_INSTALLED_DATA); !error.empty()) {
     std::fprintf(stderr, "kestor-headless: %s\n", error.c_str());
     return 1;
   } else {

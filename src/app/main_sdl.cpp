@@ -1,4 +1,4 @@
-// kestor: the game in a window (or full screen with -fullscreen).
+// kestor: the game in a window (or full screen with --fullscreen).
 #include <SDL.h>
 
 #include <cstdio>
@@ -6,86 +6,43 @@
 #include <string>
 #include <vector>
 
+#include "app/commandline.h"
+#include "app/startup.h"
 #include "platform/files.h"
 #include "platform/host_sdl.h"
-#include "app/startup.h"
 #include "screens/replay.h"
 #include "shell/frameloop.h"
 #include "shell/shell.h"
 
-namespace {
-const char* kHelp =
-    "usage: kestor [-fullscreen | -windowed] [-framecounter] [-replay FILE]\n"
-    "       kestor --help | --version\n"
-    "\n"
-    "Kestor Tomavind: steer a small landing craft down onto the landing places of the planets\n"
-    "and moons of the solar system.\n"
-    "\n"
-    "  -fullscreen    start in full screen (letterboxed)\n"
-    "  -windowed      start in a window (the default; the later of the two wins)\n"
-    "  -framecounter  show the frames per second in flight\n"
-    "  -replay FILE   play a recorded flight (a .krp file) and end; Escape ends it early\n"
-    "\n"
-    "Alt+Enter or F11 switches between window and full screen at any time.\n"
-    "An installed game keeps options, scores, maps and saves in\n"
-    "$XDG_DATA_HOME/kestor-tomavind (~/.local/share/kestor-tomavind); a copy whose data files\n"
-    "sit beside the executable keeps them in that folder. Every flight is recorded there as\n"
-    "replays/last.krp, and each highscore keeps its flight as replays/scoreN.krp.\n";
-
-// -windowed undoes an earlier -fullscreen, so a launcher's default can be overridden.
-std::vector<std::string> WithoutOverriddenFullscreen(const std::vector<std::string>& args) {
-  std::vector<std::string> out;
-  for (const std::string& a : args) {
-    if (HasSwitch({a}, "windowed")) {
-      std::erase_if(out, [](const std::string& s) { return HasSwitch({s}, "fullscreen"); });
-      continue;
-    }
-    out.push_back(a);
-  }
-  return out;
-}
-}  // namespace
-
 int main(int argc, char** argv) {
-  const std::vector<std::string> given(argv + 1, argv + argc);
-  for (const std::string& a : given) {
-    if (a == "--help") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (a == "--version") {
-      std::printf("kestor (Kestor Tomavind) %s\n", KT_VERSION);
-      return 0;
-    }
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (line.action) {
+    case CommandAction::help: std::fputs(kCommandHelp, stdout); return 0;
+    case CommandAction::version: std::fputs(CommandVersionText().c_str(), stdout); return 0;
+    case CommandAction::usageError:
+      std::fprintf(stderr, "kestor: %s\n%s", line.error.c_str(), kCommandUsage);
+      return 2;
+    case CommandAction::run: break;
   }
-  // -replay takes the next argument as its file.
-  std::string replayFile;
-  std::vector<std::string> rest;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    if (HasSwitch({given[i]}, "replay")) {
-      if (i + 1 >= given.size()) {
-        std::fprintf(stderr, "kestor: -replay needs a file\n");
-        return 2;
-      }
-      replayFile = given[++i];
-      continue;
-    }
-    rest.push_back(given[i]);
-  }
-  const std::vector<std::string> args = WithoutOverriddenFullscreen(rest);
+  // The design opens the window whatever else is given; a word without the switch's dash is
+  // most likely a switch mistyped, so it is named.
+  for (const std::string& operand : line.operands)
+    std::fprintf(stderr, "kestor: ignoring '%s' (switches begin with '-')\n", operand.c_str());
+  const std::string replayFile = line.replayFile;
+  const std::vector<std::string> args = StartupSwitches(line);
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "kestor: cannot start SDL: %s\n", SDL_GetError());
     return 1;
   }
   SdlHost host;
-  // Data beside the executable (portable), or installed under ../share with the player's files
-  // in the home folder.
+  // Data beside the executable (portable), or installed where the build placed it with the
+  // player's files in the home folder.
   std::filesystem::path exeFolder = ".";
   if (char* base = SDL_GetBasePath()) {
     exeFolder = base;
     SDL_free(base);
   }
-  const std::string folderError = SetUpFolders(exeFolder);
+  const std::string folderError = SetUpFolders(exeFolder, KT_INSTALLED_DATA);
   if (!folderError.empty()) {
     host.ShowError("Error", folderError);
     SDL_Quit();

@@ -73,12 +73,15 @@ std::string MissingDataText(const fs::path& folder) {
 }
 }  // namespace
 
-FolderLayout LocateFolders(const fs::path& exeFolderIn, const char* xdgDataHome, const char* home) {
+FolderLayout LocateFolders(const fs::path& exeFolderIn, const char* xdgDataHome, const char* home,
+                           const fs::path& installedDataPath) {
   fs::path exeFolder = exeFolderIn.lexically_normal();
   if (!exeFolder.has_filename() && exeFolder.has_parent_path()) exeFolder = exeFolder.parent_path();
   FolderLayout layout;
   layout.data = layout.player = exeFolder;
-  const fs::path installedData = exeFolder.parent_path() / "share" / "kestor-tomavind";
+  fs::path installedData = (exeFolder / installedDataPath).lexically_normal();
+  if (!installedData.has_filename() && installedData.has_parent_path())
+    installedData = installedData.parent_path();
   if (FileExists(exeFolder / "data.vtd")) return layout;
   if (!IsFolder(installedData)) {
     // A portable copy that lost data.vtd says so at start-up, as it always did. Nothing of the
@@ -258,9 +261,9 @@ void WriteRecords(const fs::path& path, std::size_t recordSize, const void* reco
 
 void SetFileWriteHook(void (*hook)(const fs::path&)) { g_writeHook = hook; }
 
-std::string SetUpFolders(const fs::path& exeFolder) {
+std::string SetUpFolders(const fs::path& exeFolder, const fs::path& installedData) {
   const FolderLayout layout =
-      LocateFolders(exeFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+      LocateFolders(exeFolder, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), installedData);
   if (!layout.error.empty()) return layout.error;
   SetProgramFolder(layout.player);
   SetDataFolder(layout.data);

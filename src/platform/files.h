@@ -29,7 +29,8 @@ struct FolderLayout {
 };
 // Where an executable in ExeFolder finds its data and keeps the player's files:
 // - portable when data.vtd sits beside it: both are ExeFolder;
-// - installed when ExeFolder/../share/kestor-tomavind is a folder (a relocatable install):
+// - installed when ExeFolder/InstalledData (the path from the program's installed folder to the
+//   installed data, "../share/kestor-tomavind" by default) is a folder (a relocatable install):
 //   the player's files go to XdgDataHome/kestor-tomavind, or HOME/.local/share/kestor-tomavind
 //   when XdgDataHome is unset, empty or relative. The data must be there: when data.vtd or
 //   campaign.cpm is missing, Error names the data folder and what is missing (an installed
@@ -37,8 +38,10 @@ struct FolderLayout {
 // - otherwise portable when the executable's folder holds other files of the game (start-up
 //   then reports the missing data.vtd), and an error naming both folders when it holds none.
 // Either environment value may be null.
+inline constexpr const char* kInstalledDataDefault = "../share/kestor-tomavind";
 FolderLayout LocateFolders(const std::filesystem::path& exeFolder, const char* xdgDataHome,
-                           const char* home);
+                           const char* home,
+                           const std::filesystem::path& installedData = kInstalledDataDefault);
 // Makes the player's folder with its maps/, save/ and replays/ folders and checks that it can be
 // written. Example maps of the data folder's maps/ that the player was never offered are copied
 // into maps/ unless the player has an entry of that name; the names offered are kept in the
@@ -49,7 +52,8 @@ void PreparePlayerFolder(const FolderLayout& layout);
 // LocateFolders for ExeFolder with this process's XDG_DATA_HOME and HOME, then makes the result
 // current and prepares an installed game's player folder. Returns "" or the message to show the
 // player before the program ends: it never falls back to writing somewhere else.
-std::string SetUpFolders(const std::filesystem::path& exeFolder);
+std::string SetUpFolders(const std::filesystem::path& exeFolder,
+                         const std::filesystem::path& installedData = kInstalledDataDefault);
 
 // An entry of that name is in its folder, links not followed: a dangling link or a link loop
 // "exists" here and then fails to read.

@@ -7,7 +7,9 @@
 #include <ctime>
 
 #include "platform/canvas.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "platform/pngio.h"
 #include "platform/safewrite.h"
 #include "platform/sound.h"
 #include "platform/viewport.h"
@@ -219,17 +221,58 @@ double WallSeconds() {
 
 // About half an hour at 60 frames a second; a diagnostic, not a recorder.
 constexpr std::size_t kMaxLoggedFrames = 100000;
+
+// The desktop entry's id without ".desktop": the window's class and app id.
+constexpr const char* kDesktopId = "org.kestortomavind.KestorTomavind";
+
+// What the player's session offered, for the message when no display answers.
+std::string DisplaysTried() {
+  std::string tried;
+  int count = 0;
+  auto add = [&](const char* variable, const char* what) {
+    const char* value = SDL_getenv(variable);
+    if (!value) return;
+    if (count++ > 0) tried += " and ";
+    tried += std::string(what) + " \"" + value + "\" (" + variable + ")";
+  };
+  add("SDL_VIDEODRIVER", "the video driver");
+  add("DISPLAY", "the X11 display");
+  add("WAYLAND_DISPLAY", "the Wayland display");
+  return "tried " + tried + (count > 1 ? "; none of them answered" : ", which did not answer");
+}
+
+// The game's own icon art for the title bar and the task switcher; without the file the window
+// keeps the desktop's default icon.
+void SetWindowIcon(SDL_Window* window) {
+  int w = 0, h = 0;
+  std::vector<uint32_t> pixels;
+  std::string error;
+  if (!ReadPng(InDataFolder("icon.png").string(), 512, w, h, pixels, error)) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4,
+                                                         SDL_PIXELFORMAT_ABGR8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
 }  // namespace
 
 int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
-  const char* noDisplay =
-      "Cannot open the display: no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)";
   if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
-    errorText = noDisplay;
+    errorText =
+        "Cannot open the display: no X11 or Wayland session (DISPLAY and WAYLAND_DISPLAY are not set)";
     return 1;
   }
+  // Docks match the window to its desktop entry by the X11 class or the Wayland app id; a value
+  // the player set in the environment stays.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", kDesktopId, 0);
+  SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 0);
+  SDL_SetHint(SDL_HINT_APP_NAME, "Kestor Tomavind");
+  // An X11 session without WAYLAND_DISPLAY has no Wayland compositor to try (probing for one
+  // only prints libwayland's own complaints).
+  if (SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER"))
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    errorText = std::string("Cannot open the display (no X11 or Wayland session?): ") + SDL_GetError();
+    errorText = "Cannot open the display: " + DisplaysTried() + " (" + SDL_GetError() + ")";
     return 1;
   }
   // Without a display SDL falls back to an invisible off-screen driver; a player would see
@@ -239,7 +282,7 @@ int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
   if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
       !(wanted && SDL_strcmp(wanted, driver) == 0)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    errorText = noDisplay;
+    errorText = "Cannot open the display: " + DisplaysTried();
     return 1;
   }
   if (const char* log = SDL_getenv("KESTOR_FRAME_LOG")) frameLogPath_ = log;
@@ -261,6 +304,7 @@ int SdlHost::OpenDisplay(bool fullscreen, std::string& errorText) {
     return 2;
   }
   SDL_SetWindowMinimumSize(window_, 128, 96);
+  SetWindowIcon(window_);
   // KESTOR_PRESENT=surface or renderer overrides the choice (for measuring one against the other).
   const char* present = SDL_getenv("KESTOR_PRESENT");
   const bool forceSurface = present && SDL_strcmp(present, "surface") == 0;
@@ -521,7 +565,14 @@ void SdlHost::CloseAudio() {
 }
 
 void SdlHost::ShowError(const std::string& caption, const std::string& text) {
-  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  // On the terminal one line named after the program; the box keeps the text's own lines.
+  std::string line;
+  for (const char c : text) {
+    const bool lineBreak = c == '\r' || c == '\n';
+    if (!lineBreak) line += c;
+    else if (!line.empty() && line.back() != ' ') line += ' ';
+  }
+  std::fprintf(stderr, "kestor: %s\n", line.c_str());
   // The box works before (and without) the game's window, so a start-up that fails early is
   // still shown; without any display it fails quietly and the line above remains.
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);

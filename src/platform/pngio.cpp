@@ -1,10 +1,11 @@
-// PNG writing through libpng: encoded in memory, then written whole by the safe writer.
+// PNG through libpng: written encoded in memory, then whole by the safe writer; read whole.
 #include "platform/pngio.h"
 
 #include <png.h>
 
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/safewrite.h"
 
 namespace {
@@ -57,5 +58,33 @@ bool WritePng(const std::string& path, int width, int height, const uint32_t* pi
     error = e.what();
     return false;
   }
+  return true;
+}
+
+bool ReadPng(const std::string& path, int maxSide, int& width, int& height,
+             std::vector<uint32_t>& pixels, std::string& error) {
+  std::FILE* f = OpenRegularFile(path, error);
+  if (!f) return false;
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  bool ok = png_image_begin_read_from_stdio(&image, f) != 0;
+  if (ok && (image.width == 0 || image.height == 0 || image.width > png_uint_32(maxSide) ||
+             image.height > png_uint_32(maxSide))) {
+    error = path + ": not an image of 1 to " + std::to_string(maxSide) + " pixels a side";
+    png_image_free(&image);
+    std::fclose(f);
+    return false;
+  }
+  if (ok) {
+    image.format = PNG_FORMAT_RGBA;  // bytes R, G, B, A: 0xAABBGGRR read as one word
+    pixels.assign(static_cast<size_t>(image.width) * image.height, 0);
+    ok = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+  }
+  if (!ok) error = path + ": " + image.message;
+  png_image_free(&image);
+  std::fclose(f);
+  if (!ok) return false;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
   return true;
 }

@@ -136,7 +136,9 @@ TLevel MakeLevel(const ExampleMap& m, int index) {
 }  // namespace
 
 bool BuildIcons(const std::string& outDir) {
-  for (int size : {48, 64, 128, 256}) {
+  // The sizes desktops ask for, from the panel's 16 px to the software centre's 256 px; the
+  // 64 px one is also the game window's own icon (icon.png beside the data).
+  for (int size : {16, 32, 48, 64, 128, 256}) {
     const Img icon = DrawIcon(size);
     std::vector<uint32_t> pixels;
     AppendPixels(icon, pixels);
@@ -144,7 +146,9 @@ bool BuildIcons(const std::string& outDir) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::string error;
-    if (ec || !WritePng(folder + "/kestor-tomavind.png", size, size, pixels.data(), true, error)) {
+    bool ok = !ec && WritePng(folder + "/kestor-tomavind.png", size, size, pixels.data(), true, error);
+    if (ok && size == 64) ok = WritePng(outDir + "/icon.png", size, size, pixels.data(), true, error);
+    if (!ok) {
       std::fprintf(stderr, "icons: %s\n", ec ? ec.message().c_str() : error.c_str());
       return false;
     }

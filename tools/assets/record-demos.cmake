@@ -1,6 +1,8 @@
 # The replays shipped with the game: campaign levels flown by the autopilot in the headless
 # runner, each in a folder of its own, kept as replays/demo-NAME.krp beside the other data.
 #   cmake -DHEADLESS=... -DDATA=... -DWORK=... -P record-demos.cmake
+# SPDX-FileCopyrightText: 2026 The Kestor Tomavind developers
+# SPDX-License-Identifier: MIT
 foreach(var HEADLESS DATA WORK)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "record-demos: ${var} is not set")
