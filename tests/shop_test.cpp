@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "campaign/briefings.h"
 #include "campaign/campaign.h"
 #include "campaign/conclude.h"
 #include "campaign/pause.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "campaign/campaign.h"
+#include "campaign/briefings.h"
 #include "flight/craft.h"
 #include "flight/start.h"
 #include "level/level.h"
