@@ -50,7 +50,8 @@ int32_t FuelTarget(const TShopCounter& s, const TLevel& next) {
 
 void AutopilotShop(TShopCounter& s, const TLevel& next, ShopPress press) {
   const int32_t coolers = CoolersFor(next);
-  PressWhile(s, press, goodsCoolingAggregates, false, [&] { return s.CoolingAggregates > coolers; });
+  PressWhile(s, press, goodsCoolingAggregates, false,
+             [&] { return s.CoolingAggregates > coolers; });
 
   // Upgrades leave the money for a reserve of fuel.
   auto affordable = [&](int good) {
@@ -58,9 +59,11 @@ void AutopilotShop(TShopCounter& s, const TLevel& next, ShopPress press) {
   };
   PressWhile(s, press, goodsPropulsion, true,
              [&] { return s.Propulsion < s.MaxPropulsion && affordable(goodsPropulsion); });
-  PressWhile(s, press, goodsShockcooler, true,
-             [&] { return s.ShockcoolerOffered && !s.Shockcooler && affordable(goodsShockcooler); });
-  PressWhile(s, press, goodsHull, true, [&] { return s.Hull < s.MaxHull && affordable(goodsHull); });
+  PressWhile(s, press, goodsShockcooler, true, [&] {
+    return s.ShockcoolerOffered && !s.Shockcooler && affordable(goodsShockcooler);
+  });
+  PressWhile(s, press, goodsHull, true,
+             [&] { return s.Hull < s.MaxHull && affordable(goodsHull); });
   PressWhile(s, press, goodsCoolingAggregates, true,
              [&] { return s.CoolingAggregates < coolers && affordable(goodsCoolingAggregates); });
   PressWhile(s, press, goodsHeatExchanger, true, [&] {

@@ -94,7 +94,9 @@ CraftDir CraftDirection(uint8_t angle);
 // The craft's mass in tonnes from its fuel and outfit (OutfitWeight in floats).
 float CraftMass(const TCraftState& craft);
 // The push of one thrust step (speed per tick) at a propulsion level.
-inline float EngineThrust(uint8_t propulsion) { return 0.007f * static_cast<float>(2 * propulsion + 2); }
+inline float EngineThrust(uint8_t propulsion) {
+  return 0.007f * static_cast<float>(2 * propulsion + 2);
+}
 
 // Thrust steps the engine makes per tick (the exhaust's sideways scatter grows with them).
 extern int32_t ThrustSteps;

@@ -1,4 +1,4 @@
-// The craft's outfit: the goods a shop trades in one table, the outfit's weight, and an outfit copied between the craft and a shop.
+// The craft's outfit: the table of the shop's goods, the outfit's weight, and copying an outfit.
 #pragma once
 #include <cstdint>
 

@@ -178,5 +178,6 @@ void ResetReplayPlayer() {
 
 void DumpReplayPlayer(JsonOut& out) {
   Fields{out}("ReplayPlaying", Play.Playing)("PlaybackTick", Play.Tick)(
-      "PlaybackFinished", Play.Finished)("ReplayMismatchTick", Play.Mismatch)("ReplayChecks", Play.Checks);
+      "PlaybackFinished", Play.Finished)("ReplayMismatchTick", Play.Mismatch)(
+      "ReplayChecks", Play.Checks);
 }

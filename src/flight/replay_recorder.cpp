@@ -165,4 +165,6 @@ void ResetReplayRecorder() {
   Settings = TReplaySettings{};
 }
 
-void DumpReplayRecorder(JsonOut& out) { Fields{out}("ReplayRecording", Rec.Active)("ReplayTick", Rec.Tick); }
+void DumpReplayRecorder(JsonOut& out) {
+  Fields{out}("ReplayRecording", Rec.Active)("ReplayTick", Rec.Tick);
+}
