@@ -1,23 +1,16 @@
 // The autopilot's shop policy at the game's own shop: the counter as the policy sees it, and the shop's Buy and Sell.
 #pragma once
 
+#include "autopilot_shop.h"
 #include "campaign/shop.h"
-#include "flight/autopilot_shop.h"
+#include "flight/outfit.h"
 
 namespace testsupport {
 
 // What the shop shows now.
 inline TShopCounter CounterOf(const TTradeMenu& t) {
   TShopCounter c{};
-  c.Money = t.Money;
-  c.Fuel = t.Fuel;
-  c.CoolingAggregates = t.CoolingAggregates;
-  c.ShockAbsorbers = t.ShockAbsorbers;
-  c.Hull = t.Hull;
-  c.Propulsion = t.Propulsion;
-  c.Shockcooler = t.Shockcooler;
-  c.Placedetector = t.Placedetector;
-  c.HeatExchanger = t.HeatExchanger;
+  CopyOutfit(c, t);
   c.ShockcoolerOffered = t.ShockcoolerOffered;
   c.PlacedetectorOffered = t.PlacedetectorOffered;
   c.HeatExchangerOffered = t.HeatExchangerOffered;

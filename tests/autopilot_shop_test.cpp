@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/program.h"
+#include "autopilot_shop.h"
 #include "autopilot_shop_support.h"
 #include "campaign/campaign.h"
 #include "campaign/shop.h"
-#include "flight/autopilot_shop.h"
 #include "flight/craft.h"
 #include "level/level.h"
 #include "platform/files.h"

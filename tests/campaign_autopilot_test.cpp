@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "autopilot_shop.h"
 #include "autopilot_shop_support.h"
 #include "campaign/campaign.h"
 #include "campaign/conclude.h"
@@ -10,7 +11,6 @@
 #include "campaign_fixture.h"
 #include "screen_driver.h"
 #include "flight/autopilot.h"
-#include "flight/autopilot_shop.h"
 #include "flight/craft.h"
 #include "flight/values.h"
 #include "level/level.h"

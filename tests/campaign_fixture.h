@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "campaign/campaign.h"
+#include "campaign/briefings.h"
 #include "flight/roinks.h"
 #include "level/level.h"
 #include "platform/files.h"

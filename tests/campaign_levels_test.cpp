@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/campaign.h"
+#include "campaign/briefings.h"
 #include "campaign_fixture.h"
 #include "flight/assets.h"
 #include "flight/craft.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/program.h"
-#include "campaign/campaign.h"
+#include "campaign/briefings.h"
 #include "campaign/shop.h"
 #include "flight/autopilot.h"
 #include "flight/craft.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "campaign/briefings.h"
 #include "campaign/campaign.h"
 #include "campaign/savegame.h"
 #include "campaign/shop.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "campaign/briefings.h"
 #include "campaign/campaign.h"
 #include "campaign/highscores.h"
 #include "flight/autopilot.h"

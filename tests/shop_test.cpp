@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "campaign/briefings.h"
 #include "campaign/campaign.h"
 #include "campaign/conclude.h"
 #include "campaign/pause.h"
@@ -160,6 +161,50 @@ TEST_F(Shop, OffersGrowWithTheLevel) {
   EXPECT_EQ(TradeMenu.MaxHull, 2);
   EXPECT_TRUE(TradeMenu.ShockcoolerOffered && TradeMenu.PlacedetectorOffered &&
               TradeMenu.HeatExchangerOffered);
+}
+
+// The shop takes the craft's outfit on opening and gives it back on leaving, field by field, and
+// weighs it (in doubles) as the flight does (in floats), a damaged save game's hull included.
+TEST_F(Shop, TheOutfitGoesFromTheCraftToTheShopAndBackWhole) {
+  for (uint8_t hull : {0, 1, 2, 7}) {
+    Craft = TCraftState{};
+    Craft.Money = 4321;
+    Craft.Fuel = 1234.5f;  // the shop counts whole kg, halves to even
+    Craft.CoolingAggregates = 3;
+    Craft.ShockAbsorbers = 5;
+    Craft.Hull = hull;
+    Craft.Propulsion = 2;
+    Craft.Shockcooler = 1;
+    Craft.Placedetector = 0;
+    Craft.HeatExchanger = 1;
+    LevelNumber = 4;
+    OpenShop(false, false, true);
+    const TTradeMenu& t = TradeMenu;
+    EXPECT_EQ(t.Money, 4321);
+    EXPECT_EQ(t.Fuel, 1234);
+    EXPECT_EQ(t.CoolingAggregates, 3);
+    EXPECT_EQ(t.ShockAbsorbers, 5);
+    EXPECT_EQ(t.Hull, hull);
+    EXPECT_EQ(t.Propulsion, 2);
+    EXPECT_TRUE(t.Shockcooler && !t.Placedetector && t.HeatExchanger);
+
+    Craft = TCraftState{};
+    ApplyPurchases();
+    EXPECT_EQ(Craft.Money, 4321);
+    EXPECT_EQ(Craft.Fuel, 1234.0f);
+    EXPECT_EQ(Craft.CoolingAggregates, 3);
+    EXPECT_EQ(Craft.ShockAbsorbers, 5);
+    EXPECT_EQ(Craft.Hull, hull);
+    EXPECT_EQ(Craft.Propulsion, 2);
+    EXPECT_EQ(Craft.Shockcooler, 1);
+    EXPECT_EQ(Craft.Placedetector, 0);
+    EXPECT_EQ(Craft.HeatExchanger, 1);
+    EXPECT_EQ(Craft.Mass, ShopWeight());
+    const float hullWeight = hull == 0 ? 2.4f : hull == 1 ? 1.8f : hull == 2 ? 1.0f : 0.0f;
+    EXPECT_NEAR(CraftMass(Craft), 0.12f + hullWeight + 0.3f + 1.234f + 0.4f + 0.2f + 0.3f, 1e-5f)
+        << "hull " << int{hull};
+    EXPECT_NEAR(CraftMass(Craft), ShopWeight(), 1e-5f) << "hull " << int{hull};
+  }
 }
 
 TEST_F(Shop, WhatIsNotOfferedCannotBeBoughtButOwnedThingsCanBeSold) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "app/program.h"
-#include "campaign/campaign.h"
+#include "campaign/briefings.h"
 #include "campaign/shop.h"
 #include "flight/assets.h"
 #include "flight/replay.h"

@@ -1,22 +1,10 @@
-// The campaign: a new game, and the briefing and the tip of every world.
+// The campaign: a new game, its craft and its first shop.
 #pragma once
-#include <cstdint>
-#include <string>
-#include <vector>
-#include "platform/types.h"
 
-
-struct TLevelInfo {
-  std::vector<std::string> Lines[14];
-};
-extern TLevelInfo Briefings;
-extern std::vector<std::string> Tips[14];
-
-// Fills Briefings and Tips, and DefaultLevel (start-up).
-void InitBriefings();
 // Starts a campaign (CustomGame false) or a custom game on map files: the new craft with its
 // 1000 $, the flight's images, and the shop for the first level.
 void NewGame(bool customGame);
 
+// The campaign's texts go (ResetBriefings); the dump is the level number played.
 void ResetCampaign();
 void DumpCampaign(class JsonOut& out);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "campaign/campaign.h"
+#include "campaign/briefings.h"
 #include "flight/craft.h"
 #include "flight/start.h"
 #include "level/level.h"
@@ -30,23 +30,6 @@ enum : int { keyI = 23, keyO = 24, keyS = 31 };
 constexpr TColor32 kGreen = 0x0000FF00u;
 constexpr TColor32 kDarkGreen = 0x00008800u;
 constexpr TRect kStartArea = RectLTWH(350, 360, 70, 24);
-
-struct Goods {
-  const char* label;
-  const char* priceLabel;
-  int32_t price;
-};
-// Fuel is sold in steps of 10 kg for 10 $, although its label gives the price per kg.
-constexpr Goods kGoods[kGoodsCount] = {
-    {"fuel", "1$", 10},
-    {"cooling aggregates", "200$", 200},
-    {"shock absorbers", "450$", 450},
-    {"Propulsion Upgrade", "2500$", 2500},
-    {"Hull Upgrade", "2000$", 2000},
-    {"Shockcooler", "1000$", 1000},
-    {"Placedetector", "750$", 750},
-    {"Heat Exchanger", "3000$", 3000},
-};
 
 const char* const kPropulsionLabel[3] = {"1000000KW", "2000000KW", "3000000KW"};
 const char* const kHullLabel[3] = {"Steel", "Carbon", "Titanium-Hafnium"};
@@ -76,16 +59,64 @@ void FillDescriptions() {
                                         "convert heat into", "fuel"};
 }
 
-// What the campaign offers for the level about to be flown.
+// What the campaign offers for the level about to be flown (kGoods' OfferedFrom).
 void ApplyOffersOfLevel(uint8_t level) {
   TTradeMenu& t = TradeMenu;
-  if (level >= 1) t.ShockcoolerOffered = true;
-  if (level >= 3) t.PlacedetectorOffered = true;
-  if (level >= 5) t.MaxHull = 1;
-  if (level >= 6) t.MaxPropulsion = 1;
-  if (level >= 8) t.MaxHull = 2;
-  if (level >= 9) t.HeatExchangerOffered = true;
-  if (level >= 10) t.MaxPropulsion = 2;
+  auto offered = [level](int goods) { return level >= kGoods[goods].OfferedFrom[0]; };
+  auto steps = [level](int goods) {
+    uint8_t n = 0;
+    for (uint8_t from : kGoods[goods].OfferedFrom) n += level >= from ? 1 : 0;
+    return n;
+  };
+  t.MaxPropulsion = steps(goodsPropulsion);
+  t.MaxHull = steps(goodsHull);
+  t.ShockcoolerOffered = offered(goodsShockcooler);
+  t.PlacedetectorOffered = offered(goodsPlacedetector);
+  t.HeatExchangerOffered = offered(goodsHeatExchanger);
+}
+
+// How many of a row the outfit holds (fuel in kg), and setting it.
+int32_t Held(int goods) {
+  const TTradeMenu& t = TradeMenu;
+  switch (goods) {
+    case goodsFuel: return t.Fuel;
+    case goodsCoolingAggregates: return t.CoolingAggregates;
+    case goodsShockAbsorbers: return t.ShockAbsorbers;
+    case goodsPropulsion: return t.Propulsion;
+    case goodsHull: return t.Hull;
+    case goodsShockcooler: return t.Shockcooler;
+    case goodsPlacedetector: return t.Placedetector;
+    case goodsHeatExchanger: return t.HeatExchanger;
+    default: return 0;
+  }
+}
+
+void SetHeld(int goods, int32_t n) {
+  TTradeMenu& t = TradeMenu;
+  switch (goods) {
+    case goodsFuel: t.Fuel = n; break;
+    case goodsCoolingAggregates: t.CoolingAggregates = n; break;
+    case goodsShockAbsorbers: t.ShockAbsorbers = n; break;
+    case goodsPropulsion: t.Propulsion = static_cast<uint8_t>(n); break;
+    case goodsHull: t.Hull = static_cast<uint8_t>(n); break;
+    case goodsShockcooler: t.Shockcooler = n != 0; break;
+    case goodsPlacedetector: t.Placedetector = n != 0; break;
+    case goodsHeatExchanger: t.HeatExchanger = n != 0; break;
+    default: break;
+  }
+}
+
+// How many of an upgrade or an extra this shop lets the outfit hold.
+int32_t OfferOf(int goods) {
+  const TTradeMenu& t = TradeMenu;
+  switch (goods) {
+    case goodsPropulsion: return t.MaxPropulsion;
+    case goodsHull: return t.MaxHull;
+    case goodsShockcooler: return t.ShockcoolerOffered;
+    case goodsPlacedetector: return t.PlacedetectorOffered;
+    case goodsHeatExchanger: return t.HeatExchangerOffered;
+    default: return 0;
+  }
 }
 
 // Loads one of the shop's images; false (after the error box, the device gone and the program
@@ -110,14 +141,11 @@ bool LoadShopImages() {
          LoadShopImage(t.ScreenImages[9], "bscreen9", "");
 }
 
+// Whether a row is shown as for sale: an upgrade while a step is left, an extra while offered.
 bool Offered(int goods) {
-  const TTradeMenu& t = TradeMenu;
-  switch (goods) {
-    case goodsPropulsion: return t.Propulsion < t.MaxPropulsion;
-    case goodsHull: return t.Hull < t.MaxHull;
-    case goodsShockcooler: return t.ShockcoolerOffered;
-    case goodsPlacedetector: return t.PlacedetectorOffered;
-    case goodsHeatExchanger: return t.HeatExchangerOffered;
+  switch (kGoods[goods].Kind) {
+    case goodsSteps: return Held(goods) < OfferOf(goods);
+    case goodsExtra: return OfferOf(goods) > 0;
     default: return true;
   }
 }
@@ -257,8 +285,8 @@ void DrawShopTab() {
   Text("Shop", 353, 33);
   for (int i = 0; i < kGoodsCount; ++i) {
     const TColor32 color = Offered(i) ? kGreen : kDarkGreen;
-    Text(kGoods[i].label, 275, 48 + 16 * i, color);
-    RightText(kGoods[i].priceLabel, 495, 48 + 16 * i, color);
+    Text(kGoods[i].Label, 275, 48 + 16 * i, color);
+    RightText(kGoods[i].PriceLabel, 495, 48 + 16 * i, color);
   }
   DrawHighlight(272, 46 + 16 * t.Selected, 228, 16);
   Text("Buy", 335, 180);
@@ -290,87 +318,27 @@ void SetShopRequests(void (*saveGame)(), void (*chooseMap)()) {
   g_chooseMapRequest = chooseMap;
 }
 
-float ShopWeight() {
-  const TTradeMenu& t = TradeMenu;
-  const double hull = t.Hull == 0 ? 2.4 : t.Hull == 1 ? 1.8 : t.Hull == 2 ? 1.0 : 0.0;
-  double w = 0.04 * t.CoolingAggregates + hull + 0.06 * t.ShockAbsorbers + 0.001 * t.Fuel +
-             0.2 * t.Propulsion;
-  if (t.Shockcooler) w += 0.2;
-  if (t.Placedetector) w += 0.1;
-  if (t.HeatExchanger) w += 0.3;
-  return static_cast<float>(w);
-}
+float ShopWeight() { return static_cast<float>(OutfitWeight<double>(TradeMenu)); }
 
 void BuyGoods(int goods) {
   TTradeMenu& t = TradeMenu;
   if (goods < 0 || goods >= kGoodsCount) return;
+  const TGoods& g = kGoods[goods];
   // The row's limit or offer first, then the payment.
-  switch (goods) {
-    case goodsPropulsion:
-      if (t.Propulsion >= t.MaxPropulsion) return;
-      break;
-    case goodsHull:
-      if (t.Hull >= t.MaxHull) return;
-      break;
-    case goodsShockcooler:
-      if (!t.ShockcoolerOffered || t.Shockcooler) return;
-      break;
-    case goodsPlacedetector:
-      if (!t.PlacedetectorOffered || t.Placedetector) return;
-      break;
-    case goodsHeatExchanger:
-      if (!t.HeatExchangerOffered || t.HeatExchanger) return;
-      break;
-    default:
-      break;
-  }
-  const int32_t price = kGoods[goods].price;
-  if (static_cast<int64_t>(t.Money) - price < 0) return;
-  t.Money = Add32(t.Money, -price);
-  switch (goods) {
-    case goodsFuel: t.Fuel = Add32(t.Fuel, 10); break;
-    case goodsCoolingAggregates: t.CoolingAggregates = Add32(t.CoolingAggregates, 1); break;
-    case goodsShockAbsorbers: t.ShockAbsorbers = Add32(t.ShockAbsorbers, 1); break;
-    case goodsPropulsion: t.Propulsion += 1; break;
-    case goodsHull: t.Hull += 1; break;
-    case goodsShockcooler: t.Shockcooler = true; break;
-    case goodsPlacedetector: t.Placedetector = true; break;
-    case goodsHeatExchanger: t.HeatExchanger = true; break;
-  }
+  if (g.Kind != goodsStock && Held(goods) >= OfferOf(goods)) return;
+  if (static_cast<int64_t>(t.Money) - g.Price < 0) return;
+  t.Money = Add32(t.Money, -g.Price);
+  SetHeld(goods, Add32(Held(goods), g.Unit));
 }
 
 void SellGoods(int goods) {
   TTradeMenu& t = TradeMenu;
   if (goods < 0 || goods >= kGoodsCount) return;
-  bool sold = true;
-  switch (goods) {
-    case goodsFuel:
-      // The last 10 kg stay on board.
-      if ((sold = t.Fuel >= 11)) t.Fuel -= 10;
-      break;
-    case goodsCoolingAggregates:
-      if ((sold = t.CoolingAggregates >= 1)) t.CoolingAggregates -= 1;
-      break;
-    case goodsShockAbsorbers:
-      if ((sold = t.ShockAbsorbers >= 1)) t.ShockAbsorbers -= 1;
-      break;
-    case goodsPropulsion:
-      if ((sold = t.Propulsion >= 1)) t.Propulsion -= 1;
-      break;
-    case goodsHull:
-      if ((sold = t.Hull >= 1)) t.Hull -= 1;
-      break;
-    case goodsShockcooler:
-      if ((sold = t.Shockcooler)) t.Shockcooler = false;
-      break;
-    case goodsPlacedetector:
-      if ((sold = t.Placedetector)) t.Placedetector = false;
-      break;
-    case goodsHeatExchanger:
-      if ((sold = t.HeatExchanger)) t.HeatExchanger = false;
-      break;
-  }
-  if (sold) t.Money = Add32(t.Money, kGoods[goods].price);
+  const TGoods& g = kGoods[goods];
+  const int32_t held = Held(goods);
+  if (held <= g.Kept) return;
+  SetHeld(goods, held - g.Unit);
+  t.Money = Add32(t.Money, g.Price);
 }
 
 void OpenShop(bool customGame, bool loadImages, bool fromCraft) {
@@ -393,31 +361,16 @@ void OpenShop(bool customGame, bool loadImages, bool fromCraft) {
   t.HoldLimit[keyF2] = 40;
   if (customGame) {
     t.ShockcoolerOffered = t.PlacedetectorOffered = t.HeatExchangerOffered = true;
-    t.MaxPropulsion = 2;
-    t.MaxHull = 2;
+    t.MaxPropulsion = kUpgradeSteps;
+    t.MaxHull = kUpgradeSteps;
   }
   FillDescriptions();
   for (int i = 0; i < kGoodsCount; ++i) t.ItemRects[i] = RectLTWH(272, 46 + 16 * i, 160, 16);
   t.ClickLimit = 20;
   t.BuyRect = RectLTWH(335, 180, 40, 16);
   t.SellRect = RectLTWH(405, 180, 45, 16);
-  if (fromCraft) {
-    t.Money = Craft.Money;
-    t.CoolingAggregates = Craft.CoolingAggregates;
-    t.ShockAbsorbers = Craft.ShockAbsorbers;
-    t.Hull = Craft.Hull;
-    t.Shockcooler = Craft.Shockcooler != 0;
-    t.Placedetector = Craft.Placedetector != 0;
-    t.HeatExchanger = Craft.HeatExchanger != 0;
-    t.Propulsion = Craft.Propulsion;
-    t.Fuel = RoundEven(Craft.Fuel);
-  }
-  if (!customGame) {
-    t.ShockcoolerOffered = t.PlacedetectorOffered = t.HeatExchangerOffered = false;
-    t.MaxPropulsion = 0;
-    t.MaxHull = 0;
-    ApplyOffersOfLevel(LevelNumber);
-  }
+  if (fromCraft) CopyOutfit(t, Craft);
+  if (!customGame) ApplyOffersOfLevel(LevelNumber);
   FreeImage(t.LevelPicture);
   if (!LoadShopImage(t.LevelPicture, "levelpic" + std::to_string(LevelNumber), "")) return;
   t.Weight = ShopWeight();
@@ -434,16 +387,7 @@ void FreeShopImages() {
 }
 
 void ApplyPurchases() {
-  const TTradeMenu& t = TradeMenu;
-  Craft.Money = t.Money;
-  Craft.CoolingAggregates = t.CoolingAggregates;
-  Craft.ShockAbsorbers = t.ShockAbsorbers;
-  Craft.Fuel = static_cast<float>(t.Fuel);
-  Craft.Hull = t.Hull;
-  Craft.Shockcooler = t.Shockcooler;
-  Craft.Placedetector = t.Placedetector;
-  Craft.HeatExchanger = t.HeatExchanger;
-  Craft.Propulsion = t.Propulsion;
+  CopyOutfit(Craft, TradeMenu);
   Craft.Mass = ShopWeight();
 }
 

@@ -3,23 +3,11 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "flight/outfit.h"
 #include "platform/types.h"
 #include "shell/helpers.h"
 
 class JsonOut;
-
-// The goods, one per row (TTradeMenu.Selected).
-enum : uint8_t {
-  goodsFuel = 0,
-  goodsCoolingAggregates = 1,
-  goodsShockAbsorbers = 2,
-  goodsPropulsion = 3,
-  goodsHull = 4,
-  goodsShockcooler = 5,
-  goodsPlacedetector = 6,
-  goodsHeatExchanger = 7,
-};
-constexpr int kGoodsCount = 8;
 
 struct TTradeMenu {
   float ScreenX;
@@ -71,8 +59,8 @@ void FreeShopImages();
 void ApplyPurchases();
 // The craft's weight in tonnes from the shop's values.
 float ShopWeight();
-// Buying and selling a row of the goods table; nothing happens when the row's limit, offer or
-// the money does not allow it.
+// Buying and selling a row of the goods table (kGoods); nothing happens when the row's limit,
+// offer or the money does not allow it.
 void BuyGoods(int goods);
 void SellGoods(int goods);
 

@@ -31,7 +31,7 @@ constexpr int kStandTicks = 25;      // a short stop on a place before taking of
 constexpr float kDropEnergy = 0.10f;
 constexpr float kDropEnergyMost = 0.16f;
 
-float ThrustPerTick() { return 0.007f * static_cast<float>(2 * Craft.Propulsion + 2); }
+float ThrustPerTick() { return EngineThrust(Craft.Propulsion); }
 
 float PlaceX(int32_t c) { return 32.0f * static_cast<float>(c) - 32.0f; }
 float PlaceTop(int32_t c) { return static_cast<float>(CurrentLevel.Points[ClampPointIndex(c)].Y); }

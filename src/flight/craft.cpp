@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "flight/outfit.h"
 #include "shell/fields.h"
 
 TCraftState Craft;
@@ -33,24 +34,7 @@ const DirectionTable g_directions;
 
 CraftDir CraftDirection(uint8_t angle) { return g_directions.dir[angle]; }
 
-float HullMass(uint8_t hull) {
-  switch (hull) {
-    case 0: return 2.4f;
-    case 1: return 1.8f;
-    case 2: return 1.0f;
-    default: return 0.0f;  // a hull number from a damaged save game weighs nothing
-  }
-}
-
-float CraftMass(const TCraftState& c) {
-  float mass = 0.04f * static_cast<float>(c.CoolingAggregates) + HullMass(c.Hull) +
-               0.06f * static_cast<float>(c.ShockAbsorbers) + 0.001f * c.Fuel;
-  mass += 0.2f * static_cast<float>(c.Propulsion);
-  if (c.Shockcooler) mass += 0.2f;
-  if (c.Placedetector) mass += 0.1f;
-  if (c.HeatExchanger) mass += 0.3f;
-  return mass;
-}
+float CraftMass(const TCraftState& c) { return OutfitWeight<float>(c); }
 
 void TakeCraftBlock(TCraftState& own, const TCraftState& stored) {
   const TCraftState images = own;

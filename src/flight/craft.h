@@ -91,10 +91,12 @@ struct CraftDir {
 // Thrust direction of an attitude (256 steps per turn): angle 64 gives (0, -1).
 CraftDir CraftDirection(uint8_t angle);
 
-// Base mass of a hull type (tonnes).
-float HullMass(uint8_t hull);
-// The craft's mass in tonnes from its fuel and outfit, summed in the flight's order.
+// The craft's mass in tonnes from its fuel and outfit (OutfitWeight in floats).
 float CraftMass(const TCraftState& craft);
+// The push of one thrust step (speed per tick) at a propulsion level.
+inline float EngineThrust(uint8_t propulsion) {
+  return 0.007f * static_cast<float>(2 * propulsion + 2);
+}
 
 // Thrust steps the engine makes per tick (the exhaust's sideways scatter grows with them).
 extern int32_t ThrustSteps;

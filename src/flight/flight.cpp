@@ -136,7 +136,7 @@ void SaveRandomLevelReported() {
 }  // namespace
 
 void ThrustStep(int count, int sign) {
-  const float thrust = 0.007f * static_cast<float>(2 * Craft.Propulsion + 2);
+  const float thrust = EngineThrust(Craft.Propulsion);
   for (int k = 0; k < count; ++k) {
     if (!(Craft.Fuel > 0.0f)) continue;
     Craft.Heat += 0.4f;

@@ -1,11 +1,10 @@
-// Every flight recorded as it is flown, and a recording played back through the flight's own tick.
+// The replay hooks of the flight tick: each goes to the player while a replay plays, and to the recorder otherwise.
 #pragma once
-#include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
-#include "flight/replay_file.h"
+// The program and the screens set up and read the recorder and the player through these.
+#include "flight/replay_player.h"
+#include "flight/replay_recorder.h"
 
 class JsonOut;
 
@@ -28,42 +27,8 @@ void ReplayTickEnd();
 // recording ends with Reason and is kept.
 void ReplayFlightEnded(uint8_t reason);
 
-// Recording's settings.
-// Which kind of game is flown (replayQuickGame, replayCampaign, replayCustom); installed by the
-// program, which knows a custom game from the campaign.
-void SetReplayKindReader(uint8_t (*reader)());
-// Whether a finished recording is written to "replays/last.krp" in the player's folder. Off
-// until the program turns it on, so tests leave no files unless they ask.
-void KeepReplayFiles(bool keep);
-bool ReplayFilesKept();
-// The name recordings carry; empty (the default): the player's name from the options.
-void SetReplayPilot(const std::string& name);
+// A flight is being recorded now (not while a replay plays).
 bool ReplayRecording();
-// Recording is on unless this turns it off (to measure what it costs).
-void SetReplayRecordingOn(bool on);
-// The last finished recording as a whole replay file, in memory until the next one ends; null
-// when there is none.
-uint8_t* LastReplay(std::size_t& size);
-// Where the player's replays are kept: "replays" in the player's folder.
-std::filesystem::path ReplayFolder();
-
-// Playback. A replay is loaded and checked whole before anything of it is used.
-bool LoadReplayFile(const std::filesystem::path& path, std::string& why);
-bool LoadReplayBytes(const uint8_t* data, std::size_t size, std::string& why);
-const TReplayHeader& LoadedReplay();
-// Puts the replay's start world in place (the images loaded now stay); flight ticks then play it.
-void StartPlayback();
-void StopPlayback();
-bool ReplayPlaying();
-// The records that open the next tick (the keys, a world after the pause menu); false when the
-// replay has ended and no more ticks are to run.
-bool PlaybackBeginTick();
-bool PlaybackFinished();
-uint32_t PlaybackTick();  // ticks played
-// The first tick whose world differed from the recorded hash, -1 while none did; the checks that
-// matched.
-int64_t ReplayMismatchTick();
-uint32_t ReplayChecksPassed();
 
 void ResetReplay();
 void DumpReplay(JsonOut& out);

@@ -52,7 +52,7 @@ float ShopFuelAmount() { return g_shopFuelReader ? g_shopFuelReader() : 0.0f; }
 uint8_t MinimumPropulsion(float gravity, float mass) {
   // A byte: a runaway mass (damaged save game) stops at the top level instead of looping forever.
   uint8_t propulsion = 0;
-  while (gravity / 3.4f * mass > 0.007f * 2.0f * static_cast<float>(propulsion + 1) &&
+  while (gravity / 3.4f * mass > EngineThrust(propulsion) &&
          propulsion < 255)
     propulsion += 1;
   return propulsion;

@@ -14,8 +14,8 @@
 
 #include "platform/canvas_bands.h"
 #include "platform/canvas_buffers.h"
-#include "platform/canvas_internal.h"
 #include "platform/canvas_kernels.h"
+#include "platform/canvas_pixels.h"
 #include "platform/canvas_raster.h"
 #include "platform/canvas_scaled.h"
 #include "platform/canvas_source.h"
@@ -40,16 +40,6 @@ const bool SinTableReady = [] {
 
 bool CanvasSimdAvailable() { return HasAvx2; }
 void SetCanvasSimd(bool on) { UseAvx2 = on && HasAvx2; }
-
-void HiddenRects::Add(int64_t left, int64_t top, int64_t right, int64_t bottom) {
-  left = std::max<int64_t>(left, 0);
-  top = std::max<int64_t>(top, 0);
-  right = std::min<int64_t>(right, Canvas::Width);
-  bottom = std::min<int64_t>(bottom, Canvas::Height);
-  if (left >= right || top >= bottom || Count >= Max) return;
-  Items[Count++] = {static_cast<int16_t>(left), static_cast<int16_t>(top), static_cast<int16_t>(right),
-                    static_cast<int16_t>(bottom)};
-}
 
 Canvas::Canvas() {
   std::fill(pixels_, pixels_ + Width * Height, kAlpha);

@@ -1,30 +1,17 @@
 // Software drawing surface of 512 x 384 pixels: every drawing operation and blend effect the game uses.
 #pragma once
 #include <cstdint>
+#include "platform/surface.h"
 #include "platform/types.h"
 
 // Vector code paths are used when the processor has them; tests switch them off to compare.
 bool CanvasSimdAvailable();
 void SetCanvasSimd(bool on);
 
-// Parts of the surface that opaque drawing later in the same frame paints over whatever they
-// hold. Drawing that is given them may leave those pixels out, or draw some of them: only the
-// finished frame is defined there. Rectangles beyond Max are dropped, which is always safe.
-struct HiddenRects {
-  static constexpr int Max = 64;
-  struct Rect {
-    int16_t Left, Top, Right, Bottom;  // on the surface; right and bottom exclusive
-  };
-  Rect Items[Max];
-  int Count = 0;
-  // Clipped to the surface; empty rectangles are not kept.
-  void Add(int64_t left, int64_t top, int64_t right, int64_t bottom);
-};
-
 class Canvas {
  public:
-  static constexpr int Width = 512;
-  static constexpr int Height = 384;
+  static constexpr int Width = kSurfaceWidth;
+  static constexpr int Height = kSurfaceHeight;
 
   Canvas();
 

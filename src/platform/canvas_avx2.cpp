@@ -338,9 +338,9 @@ KT_AVX2 void TexSpansAvx2(uint32_t* px, const SpanList& spans, int count, const 
 // pattern row per row and its vertical weight stays, so both are worked out once for a run of
 // rows. The pixels are those TexSpansAvx2 draws; rows drawn here are emptied for it.
 struct StraightColumns {
-  alignas(32) int32_t Off[Canvas::Width / 8 + 1][8];
-  alignas(32) int32_t Weight[Canvas::Width / 8 + 1][4][8];  // pair K's vertical weights, as BilinearPair takes them
-  alignas(32) int32_t Grey[Canvas::Width / 8 + 1][8];
+  alignas(32) int32_t Off[kSurfaceWidth / 8 + 1][8];
+  alignas(32) int32_t Weight[kSurfaceWidth / 8 + 1][4][8];  // pair K's vertical weights, as BilinearPair takes them
+  alignas(32) int32_t Grey[kSurfaceWidth / 8 + 1][8];
 };
 StraightColumns Straight;
 
@@ -411,7 +411,7 @@ KT_AVX2 void StraightRunsAvx2(uint32_t* px, SpanList& s, int count, const TexJob
     }
     const uint32_t dg = a + 1 < count ? static_cast<uint32_t>(s.G[a + 1]) - static_cast<uint32_t>(s.G[a]) : 0;
     int b = a + 1;
-    while (b < count && s.N[b] == s.N[a] && s.Off[b] == s.Off[b - 1] + Canvas::Width && s.U[b] == s.U[a] &&
+    while (b < count && s.N[b] == s.N[a] && s.Off[b] == s.Off[b - 1] + kSurfaceWidth && s.U[b] == s.U[a] &&
            s.Du[b] == s.Du[a] && s.Dv[b] == s.Dv[a] && s.Dg[b] == s.Dg[a] &&
            static_cast<uint32_t>(s.V[b]) - static_cast<uint32_t>(s.V[b - 1]) == 65536u &&
            (!SHADED || static_cast<uint32_t>(s.G[b]) - static_cast<uint32_t>(s.G[b - 1]) == dg))

@@ -1,6 +1,6 @@
 // Visible bands of the canvas: the parts of an area that no hidden rectangle covers, band by band.
 #pragma once
-#include "platform/canvas.h"
+#include "platform/surface.h"
 
 namespace canvas_impl {
 

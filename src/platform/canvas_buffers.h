@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/canvas_internal.h"
+#include "platform/canvas_pixels.h"
 
 namespace canvas_impl {
 

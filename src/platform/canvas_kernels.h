@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/canvas_avx2.h"
-#include "platform/canvas_internal.h"
+#include "platform/canvas_pixels.h"
 #include "platform/canvas_scalar.h"
 #include "platform/canvas_source.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/canvas_internal.h"
+#include "platform/canvas_pixels.h"
 
 namespace canvas_impl {
 

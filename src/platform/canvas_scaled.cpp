@@ -20,7 +20,7 @@ namespace canvas_impl {
 namespace {
 
 // The rows of one drawing at natural size.
-alignas(64) RowCopy Copies[Canvas::Height];
+alignas(64) RowCopy Copies[kSurfaceHeight];
 // Rows blended for the second pass; vector reads may run up to eight columns past the widest pattern.
 alignas(64) uint32_t VerticalBuf[MaxPatternSide + 32];
 
@@ -116,12 +116,12 @@ void DrawImageRect(const Target& t, const Source& src, int64_t x, int64_t y, int
         // the row has none, its first column then being past its last).
         const int16_t* extent = src.Rows + 2 * sy;
         const std::ptrdiff_t extentStep = flip ? -2 : 2;
-        for (int i = 0; i < rows; ++i, row += step, dst += Canvas::Width, extent += extentStep) {
+        for (int i = 0; i < rows; ++i, row += step, dst += kSurfaceWidth, extent += extentStep) {
           const int a = std::max(0, extent[0] - sx), b = std::min(n - 1, extent[1] - sx);
           if (a <= b) Copies[count++] = {dst + a, row + a, b - a + 1};
         }
       } else {
-        for (int i = 0; i < rows; ++i, row += step, dst += Canvas::Width) Copies[count++] = {dst, row, n};
+        for (int i = 0; i < rows; ++i, row += step, dst += kSurfaceWidth) Copies[count++] = {dst, row, n};
       }
     } else {
       const CombineFn combine = CombineFor(fx, mod.Active);
@@ -245,7 +245,7 @@ void DrawImageRect(const Target& t, const Source& src, int64_t x, int64_t y, int
       k1 = std::min(k1, n - 1);
       if (k0 > k1) continue;
     }
-    Spans.Off[count] = static_cast<int32_t>(py * Canvas::Width + x0 + k0);
+    Spans.Off[count] = static_cast<int32_t>(py * kSurfaceWidth + x0 + k0);
     Spans.N[count] = k1 - k0 + 1;
     Spans.U[count] = Advance(u, du, k0);
     Spans.V[count] = v;

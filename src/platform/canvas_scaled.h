@@ -2,9 +2,9 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "platform/canvas_internal.h"
+#include "platform/canvas_pixels.h"
 #include "platform/canvas_source.h"
+#include "platform/surface.h"
 
 namespace canvas_impl {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/canvas_internal.h"
+#include "platform/canvas_pixels.h"
 #include "platform/images.h"
 #include "platform/types.h"
 

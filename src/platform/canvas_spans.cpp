@@ -13,12 +13,12 @@
 
 namespace canvas_impl {
 
-double StepScale[Canvas::Width + 1];
+double StepScale[kSurfaceWidth + 1];
 
 namespace {
 
 const bool StepScaleReady = [] {
-  for (int n = 2; n <= Canvas::Width; ++n) StepScale[n] = 1.0 / (n - 1);
+  for (int n = 2; n <= kSurfaceWidth; ++n) StepScale[n] = 1.0 / (n - 1);
   return true;
 }();
 
@@ -88,7 +88,7 @@ void MakeSpansScalar(const SpanMap& m, RowList& rows, int n, SpanList& out) {
         k1 = -1;
       }
     }
-    out.Off[r] = rows.Y[r] * Canvas::Width + rows.X0[r] + k0;
+    out.Off[r] = rows.Y[r] * kSurfaceWidth + rows.X0[r] + k0;
     out.N[r] = k1 - k0 + 1;
     out.U[r] = Advance(u, du, k0);
     out.V[r] = Advance(v, dv, k0);
@@ -182,7 +182,7 @@ KT_AVX2 void MakeSpansAvx2(const SpanMap& m, RowList& rows, int n, SpanList& out
       gs = ToFixed4(At4(*m.Grey, xa, yc), limG);
       dg = steps(gs, ToFixed4(At4(*m.Grey, xb, yc), limG));
     }
-    static_assert(Canvas::Width == 512, "row offsets are shifted");
+    static_assert(kSurfaceWidth == 512, "row offsets are shifted");
     Store4(out.Off + i, _mm_add_epi32(_mm_slli_epi32(y, 9), x0));
     Store4(out.N + i, len);
     Store4(out.U + i, us);

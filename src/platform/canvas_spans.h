@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/canvas.h"
-#include "platform/canvas_internal.h"
+#include "platform/canvas_pixels.h"
 #include "platform/canvas_source.h"
+#include "platform/surface.h"
 
 namespace canvas_impl {
 
@@ -28,7 +28,7 @@ inline int32_t ToFixed(double t, int size) {
 }
 
 // 1 / (n - 1) for span lengths up to the surface width.
-extern double StepScale[Canvas::Width + 1];
+extern double StepScale[kSurfaceWidth + 1];
 
 // Start and step of a span of N pixels whose end coordinates are A and B. Both ends are kept
 // inside the texture, so every pixel between is too (give or take N/65536 of a texel, which

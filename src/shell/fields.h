@@ -7,8 +7,8 @@
 #include <vector>
 #include "platform/shortstring.h"
 #include "platform/types.h"
-#include "shell/helpers.h"
 #include "shell/json.h"
+#include "shell/rect.h"
 
 // Fields{out}("Name", value)("Other", value)...: reals, integers, truth values, texts, short
 // strings and arrays of them. Flag() writes a byte that holds a truth value.

@@ -22,10 +22,6 @@ uint8_t KeyHold[256];
 uint32_t ClickCount;
 uint32_t ClickDelay;
 
-bool PointInRect(TPoint p, const TRect& r) {
-  return r.Left <= p.X && p.X <= r.Right && r.Top <= p.Y && p.Y <= r.Bottom;
-}
-
 void MoveCursor() {
   const int64_t x = static_cast<int64_t>(CursorPos.X) + MouseDeltaX();
   if (x >= 0 && x <= 511) CursorPos.X = static_cast<int32_t>(x);

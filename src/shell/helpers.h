@@ -2,15 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "platform/types.h"
-
-struct TRect {
-  int32_t Left, Top, Right, Bottom;
-};
-// A rectangle given as left, top, width, height: Right = Left + Width, Bottom = Top + Height.
-constexpr TRect RectLTWH(int32_t left, int32_t top, int32_t width, int32_t height) {
-  return TRect{left, top, left + width, top + height};
-}
-bool PointInRect(TPoint p, const TRect& r);
+#include "shell/rect.h"
 
 extern TPoint CursorPos;
 extern uint8_t CursorPattern;

@@ -17,20 +17,8 @@ struct TShopCounter {
   uint8_t MaxPropulsion, MaxHull;
 };
 
-// The goods, by their row in the shop.
-enum : int {
-  goodFuel = 0,
-  goodCoolingAggregate = 1,
-  goodShockAbsorber = 2,
-  goodPropulsion = 3,
-  goodHull = 4,
-  goodShockcooler = 5,
-  goodPlacedetector = 6,
-  goodHeatExchanger = 7,
-};
-
-// One press of Buy (Buy true) or Sell on a row: the shop applies its own rules (price, offer,
-// limits) and shows the result in Counter.
+// One press of Buy (Buy true) or Sell on a row of the goods table (kGoods): the shop applies
+// its own rules (price, offer, limits) and shows the result in Counter.
 using ShopPress = void (*)(TShopCounter& counter, int good, bool buy);
 
 // Shops for the level about to be flown, Next (its gravity, heat and length, as a player who

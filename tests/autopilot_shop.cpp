@@ -1,13 +1,13 @@
 // The autopilot's shopping: sells what the next world does not need, buys upgrades, then fuel.
-#include "flight/autopilot_shop.h"
+#include "autopilot_shop.h"
 
 #include <algorithm>
 
 #include "flight/craft.h"
+#include "flight/outfit.h"
 
 namespace {
 
-constexpr int32_t kPrice[8] = {10, 200, 450, 2500, 2000, 1000, 750, 3000};
 constexpr int32_t kFuelReserve = 600;  // kg the upgrades may not eat into
 
 // Cooling aggregates for a world: many where it is hot, one where it is cold.
@@ -31,13 +31,7 @@ void PressWhile(TShopCounter& s, ShopPress press, int good, bool buy, F wanted) 
 
 float OutfitMass(const TShopCounter& s, int32_t fuel) {
   TCraftState c{};
-  c.CoolingAggregates = s.CoolingAggregates;
-  c.ShockAbsorbers = s.ShockAbsorbers;
-  c.Hull = s.Hull;
-  c.Propulsion = s.Propulsion;
-  c.Shockcooler = s.Shockcooler;
-  c.Placedetector = s.Placedetector;
-  c.HeatExchanger = s.HeatExchanger;
+  CopyOutfit(c, s);
   c.Fuel = static_cast<float>(fuel);
   return CraftMass(c);
 }
@@ -46,7 +40,7 @@ int32_t FuelTarget(const TShopCounter& s, const TLevel& next) {
   // Longer levels take more; but the full craft must still climb at 0.85 of the engine's thrust.
   int32_t target = 600 + 5 * std::clamp(next.PointCount, 0, kMaxPoints);
   if (next.Gravity > 0.0f) {
-    const float thrust = 0.007f * static_cast<float>(2 * s.Propulsion + 2);
+    const float thrust = EngineThrust(s.Propulsion);
     const float heaviest = 0.85f * thrust / (next.Gravity / 4.0f);
     const float room = (heaviest - OutfitMass(s, 0)) * 1000.0f;
     target = std::min(target, static_cast<int32_t>(std::clamp(room, 0.0f, 1e6f)));
@@ -56,27 +50,30 @@ int32_t FuelTarget(const TShopCounter& s, const TLevel& next) {
 
 void AutopilotShop(TShopCounter& s, const TLevel& next, ShopPress press) {
   const int32_t coolers = CoolersFor(next);
-  PressWhile(s, press, goodCoolingAggregate, false, [&] { return s.CoolingAggregates > coolers; });
+  PressWhile(s, press, goodsCoolingAggregates, false,
+             [&] { return s.CoolingAggregates > coolers; });
 
   // Upgrades leave the money for a reserve of fuel.
   auto affordable = [&](int good) {
-    return s.Money - kPrice[good] >= std::max(0, kFuelReserve - s.Fuel);
+    return s.Money - kGoods[good].Price >= std::max(0, kFuelReserve - s.Fuel);
   };
-  PressWhile(s, press, goodPropulsion, true,
-             [&] { return s.Propulsion < s.MaxPropulsion && affordable(goodPropulsion); });
-  PressWhile(s, press, goodShockcooler, true,
-             [&] { return s.ShockcoolerOffered && !s.Shockcooler && affordable(goodShockcooler); });
-  PressWhile(s, press, goodHull, true, [&] { return s.Hull < s.MaxHull && affordable(goodHull); });
-  PressWhile(s, press, goodCoolingAggregate, true,
-             [&] { return s.CoolingAggregates < coolers && affordable(goodCoolingAggregate); });
-  PressWhile(s, press, goodHeatExchanger, true, [&] {
-    return s.HeatExchangerOffered && !s.HeatExchanger && affordable(goodHeatExchanger);
+  PressWhile(s, press, goodsPropulsion, true,
+             [&] { return s.Propulsion < s.MaxPropulsion && affordable(goodsPropulsion); });
+  PressWhile(s, press, goodsShockcooler, true, [&] {
+    return s.ShockcoolerOffered && !s.Shockcooler && affordable(goodsShockcooler);
   });
-  PressWhile(s, press, goodPlacedetector, true, [&] {
-    return s.PlacedetectorOffered && !s.Placedetector && affordable(goodPlacedetector);
+  PressWhile(s, press, goodsHull, true,
+             [&] { return s.Hull < s.MaxHull && affordable(goodsHull); });
+  PressWhile(s, press, goodsCoolingAggregates, true,
+             [&] { return s.CoolingAggregates < coolers && affordable(goodsCoolingAggregates); });
+  PressWhile(s, press, goodsHeatExchanger, true, [&] {
+    return s.HeatExchangerOffered && !s.HeatExchanger && affordable(goodsHeatExchanger);
+  });
+  PressWhile(s, press, goodsPlacedetector, true, [&] {
+    return s.PlacedetectorOffered && !s.Placedetector && affordable(goodsPlacedetector);
   });
 
   const int32_t fuel = FuelTarget(s, next);
-  PressWhile(s, press, goodFuel, false, [&] { return s.Fuel - 10 >= fuel; });
-  PressWhile(s, press, goodFuel, true, [&] { return s.Fuel + 10 <= fuel; });
+  PressWhile(s, press, goodsFuel, false, [&] { return s.Fuel - 10 >= fuel; });
+  PressWhile(s, press, goodsFuel, true, [&] { return s.Fuel + 10 <= fuel; });
 }

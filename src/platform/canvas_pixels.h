@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/canvas.h"
+#include "platform/surface.h"
 #include "platform/types.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,7 +29,7 @@
 namespace canvas_impl {
 
 constexpr uint32_t kAlpha = 0xFF000000u;
-constexpr int kSpanCapacity = Canvas::Width + 16;
+constexpr int kSpanCapacity = kSurfaceWidth + 16;
 
 inline uint32_t Mul255(uint32_t a, uint32_t b) { return ((a * b + 128) * 257) >> 16; }
 inline uint32_t Ch(uint32_t p, int shift) { return (p >> shift) & 0xFFu; }
@@ -116,7 +116,7 @@ struct TexJob {
 // vector code can fill four at a time): span I covers N[I] pixels from surface offset Off[I],
 // at 16.16 texel coordinates U, V of pixel centres stepping by DU, DV, and (shaded drawing)
 // grey level G stepping by DG. A span with N <= 0 is empty.
-constexpr int kMaxRows = Canvas::Height + 8;
+constexpr int kMaxRows = kSurfaceHeight + 8;
 struct SpanList {
   alignas(32) int32_t Off[kMaxRows], N[kMaxRows], U[kMaxRows], V[kMaxRows];
   alignas(32) int32_t Du[kMaxRows], Dv[kMaxRows], G[kMaxRows], Dg[kMaxRows];
@@ -132,8 +132,8 @@ struct ColumnTable {
   int64_t Start = 0;         // 16.16 position of pixel 0's left column, and the step
   int32_t Step = 0;
   bool Permute = false;      // every group of eight pixels reads within eight columns
-  alignas(32) int32_t Offset[Canvas::Width + 16];   // left column of each pixel, from First
-  alignas(32) uint64_t Weight[Canvas::Width + 16];  // bytes 64 - wx, wx repeated four times
+  alignas(32) int32_t Offset[kSurfaceWidth + 16];   // left column of each pixel, from First
+  alignas(32) uint64_t Weight[kSurfaceWidth + 16];  // bytes 64 - wx, wx repeated four times
   // Per group of eight pixels: the weights in the order the vector code pairs them
   // (0 1 4 5 2 3 6 7), each pixel's column from the group's lowest (at most 6, so that one load
   // of eight columns from the lowest, and one from the next, hold all it reads), and the lowest.
@@ -143,7 +143,7 @@ struct ColumnTable {
     int32_t Rel[8];
     int32_t Base;
   };
-  Group Groups[Canvas::Width / 8 + 3];
+  Group Groups[kSurfaceWidth / 8 + 3];
 };
 
 // The second pass for pixels K0 .. K0 + N - 1 of the column table, blended into D.
@@ -159,7 +159,7 @@ struct RowList {
 struct Target {
   uint32_t* Px;
   int Cl, Ct, Cr, Cb;  // right and bottom exclusive
-  uint32_t* Row(int y) const { return Px + static_cast<std::ptrdiff_t>(y) * Canvas::Width; }
+  uint32_t* Row(int y) const { return Px + static_cast<std::ptrdiff_t>(y) * kSurfaceWidth; }
 };
 
 // PICK's answer for effect FX as a constant: PICK is a lambda []<int FX>() { ... } that names
