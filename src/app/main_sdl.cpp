@@ -8,6 +8,8 @@
 
 #include "platform/files.h"
 #include "platform/host_sdl.h"
+#include "platform/safewrite.h"
+#include "platform/trace.h"
 #include "app/startup.h"
 #include "screens/replay.h"
 #include "shell/frameloop.h"
@@ -31,6 +33,24 @@ const char* kHelp =
     "$XDG_DATA_HOME/kestor-tomavind (~/.local/share/kestor-tomavind); a copy whose data files\n"
     "sit beside the executable keeps them in that folder. Every flight is recorded there as\n"
     "replays/last.krp, and each highscore keeps its flight as replays/scoreN.krp.\n";
+
+// KESTOR_TRACE=FILE keeps the game's trace lines (screen changes, list steps, sounds) and writes
+// them when the game ends: what a check played in a window reads back.
+std::string g_traceLines;
+void KeepTraceLine(std::string_view line) {
+  g_traceLines.append(line);
+  g_traceLines.push_back('\n');
+}
+
+void WriteTrace() {
+  const char* file = SDL_getenv("KESTOR_TRACE");
+  if (!file) return;
+  try {
+    WriteFileSafely(file, g_traceLines.data(), g_traceLines.size());
+  } catch (const IOError& e) {
+    std::fprintf(stderr, "kestor: %s\n", e.what());
+  }
+}
 
 // -windowed undoes an earlier -fullscreen, so a launcher's default can be overridden.
 std::vector<std::string> WithoutOverriddenFullscreen(const std::vector<std::string>& args) {
@@ -78,6 +98,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   SdlHost host;
+  if (SDL_getenv("KESTOR_TRACE")) {
+    g_traceLines.reserve(1 << 20);
+    SetTraceHook(KeepTraceLine);
+  }
   // Data beside the executable (portable), or installed under ../share with the player's files
   // in the home folder.
   std::filesystem::path exeFolder = ".";
@@ -115,6 +139,7 @@ int main(int argc, char** argv) {
   }
   const bool failed = ApplicationFailed();
   FormDestroy();
+  WriteTrace();
   SDL_Quit();
   return failed ? 1 : 0;
 }
