@@ -8,7 +8,7 @@
 set -euo pipefail
 GAME=$1
 WORK=$2
-PLAYER=$XDG_DATA_HOME/kestor-tomavind
+PLAYER=${KESTOR_PLAYER_DIR:-$XDG_DATA_HOME/kestor-tomavind}
 GPID=
 cleanup() { [ -z "$GPID" ] || kill "$GPID" 2>/dev/null || true; }
 trap cleanup EXIT
@@ -39,7 +39,12 @@ start() {  # NAME
   rm -f "$TRACE"
   KESTOR_TRACE=$TRACE "$GAME" >"$WORK/input-$1.txt" 2>&1 &
   GPID=$!
-  WIN=$(timeout 20 xdotool search --sync --pid "$GPID" | head -n 1) || fail "$1: no window"
+  WIN=
+  for _ in $(seq 100); do
+    WIN=$(xdotool search --pid "$GPID" 2>/dev/null | head -n 1) && [ -n "$WIN" ] && break
+    sleep 0.2
+  done
+  [ -n "$WIN" ] || fail "$1: no window"
   xdotool windowsize --sync "$WIN" 1024 768
   xdotool windowactivate --sync "$WIN" 2>/dev/null || true
   sleep 1
