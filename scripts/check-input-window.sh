@@ -57,6 +57,14 @@ stop() {  # NAME
   [ -f "$TRACE" ] || fail "$1: no trace written"
 }
 steps() { grep -c "^step $1 " "$TRACE" || true; }
+# Ends the game NAME and expects exactly 100 steps of LIST.
+hundred_steps() {  # NAME LIST
+  sleep 0.5
+  stop "$1"
+  local n
+  n=$(steps "$2")
+  [ "$n" = 100 ] || fail "$1: 100 taps gave $n steps"
+}
 
 # The pause menu: QUICK GAME, Escape, 100 taps on Down.
 start pause
@@ -64,10 +72,7 @@ key Return 1.0
 key Return 1.5
 key Escape 1.0
 taps Down 100
-sleep 0.5
-stop pause
-n=$(steps pause)
-[ "$n" = 100 ] || fail "pause menu: 100 taps gave $n steps"
+hundred_steps pause pause
 
 # The shop: PLAY CAMPAIGN (one step down the game selection), 100 taps on Down.
 start shop
@@ -75,10 +80,7 @@ key Return 1.0
 key Down 0.5
 key Return 3.0
 taps Down 100
-sleep 0.5
-stop shop
-n=$(steps shop)
-[ "$n" = 100 ] || fail "shop: 100 taps gave $n steps"
+hundred_steps shop shop
 [ "$(steps gameselect)" = 1 ] || fail "game selection: one tap gave $(steps gameselect) steps"
 
 # The editor: MAP EDITOR (two entries down the main menu), 100 clicks on the next-page arrow
@@ -88,10 +90,7 @@ key Down 0.6
 key Down 0.6
 key Return 1.5
 clicks $((143 * 2)) $((23 * 2)) 100
-sleep 0.5
-stop editor
-n=$(steps page)
-[ "$n" = 100 ] || fail "editor: 100 clicks on the page arrow gave $n pages"
+hundred_steps editor page
 
 # The player's name in the keyboard's own layout: OPTIONS, down to the name, Enter, the old
 # name taken back, a new one typed, Enter, Accept (16, 242 in the picture).

@@ -73,30 +73,31 @@ void TypeOnPress(int scanCode) {
   }
 }
 
+// Within a take: whether a key's or button's event applies now. The release of one pressed in
+// the same take waits for the next, so that the tick sees the press.
+bool AppliesNow(bool down, bool& pressedInTake, bool& releaseWaits) {
+  if (down) {
+    pressedInTake = true;
+    releaseWaits = false;
+    return true;
+  }
+  releaseWaits = pressedInTake;
+  return !pressedInTake;
+}
+
 void Apply(const QueuedEvent& e, bool inTake) {
   switch (e.kind) {
     case QueuedEvent::Key:
-      if (inTake && e.down) {
-        g_in.pressedInTake[e.a] = true;
-        g_in.releaseWaits[e.a] = false;
-      } else if (inTake && g_in.pressedInTake[e.a]) {
-        g_in.releaseWaits[e.a] = true;
-        return;
-      }
-      InputKeyEvent(e.a, e.down);
+      if (!inTake || AppliesNow(e.down, g_in.pressedInTake[e.a], g_in.releaseWaits[e.a]))
+        InputKeyEvent(e.a, e.down);
       break;
     case QueuedEvent::PadKey: InputPadKey(e.a, e.down); break;
     case QueuedEvent::Move: InputMouseMove(e.a, e.b); break;
     case QueuedEvent::At: InputPointerAt(e.a, e.b); break;
     case QueuedEvent::Button:
-      if (inTake && e.down) {
-        g_in.buttonPressedInTake[e.a] = true;
-        g_in.buttonReleaseWaits[e.a] = false;
-      } else if (inTake && g_in.buttonPressedInTake[e.a]) {
-        g_in.buttonReleaseWaits[e.a] = true;
-        return;
-      }
-      InputMouseButton(e.a, e.down);
+      if (!inTake ||
+          AppliesNow(e.down, g_in.buttonPressedInTake[e.a], g_in.buttonReleaseWaits[e.a]))
+        InputMouseButton(e.a, e.down);
       break;
     case QueuedEvent::Focus:
       if (!e.down) InputReleaseAll();
