@@ -21,14 +21,17 @@ void (*g_afterTick)() = nullptr;
 
 // The time whose input a tick reads. Normally the tick's place on the clock. When a stall cost
 // ticks (at most eight run in a pass), the ticks read the input 10 ms apart from where the last
-// one stopped, so a press keeps its length in ticks; the lag is made up over time when nothing
-// is held and nothing is waiting, and never grows beyond kMostInputLag.
+// one stopped, so a press keeps its length in ticks. The lag is made up over quiet spans: with
+// nothing held the next tick goes on to the clock, or to half a tick past the next press (away
+// from the press's own moment, so a length of whole milliseconds counts the same ticks whatever
+// the rounding); it never grows beyond kMostInputLag.
 double InputTimeOfTick(double clockTime) {
   const double next = g_lastTickTime + kTickSeconds;
   double t = clockTime;
   // Half a tick of slack: frame times jitter, and only a real stall is worth trailing the clock.
   if (next < clockTime - kTickSeconds / 2 && (AnythingHeld() || OldestQueuedPress() <= clockTime)) {
-    t = AnythingHeld() ? next : std::clamp(OldestQueuedPress(), next, clockTime);
+    t = AnythingHeld() ? next
+                       : std::clamp(OldestQueuedPress() + kTickSeconds / 2, next, clockTime);
     t = std::max(t, clockTime - kMostInputLag);
   }
   return std::max(t, g_lastTickTime);
