@@ -9,6 +9,7 @@
 
 #include "flight/keys.h"
 #include "flight/replay_file.h"
+#include "platform/input.h"
 #include "test_support.h"
 
 using namespace testsupport;
@@ -227,4 +228,26 @@ TEST(InputTiming, TheRunsFirstClickRepeatsOnlyAfterTheClickDelay) {
             0);
   const std::string state = ReadText(root.path() / "s.json");
   EXPECT_EQ(JsonValue(state, "WorkOptions").substr(0, 3), "[1,") << state;
+}
+
+TEST(InputTiming, TapsThatArriveTogetherStillCountOneByOne) {
+  // Two taps of Down and a click, all stamped with one moment, as a program that was not
+  // running gets them: each tick sees one change of each control.
+  InputReset();
+  for (int i = 0; i < 2; ++i) {
+    QueueKeyEvent(1.0, keyDown, true);
+    QueueKeyEvent(1.0, keyDown, false);
+  }
+  QueueMouseButton(1.0, 0, true);
+  QueueMouseButton(1.0, 0, false);
+  std::vector<int> keys, buttons;
+  for (int tick = 0; tick < 5; ++tick) {
+    InputTakeEvents(1.0 + 0.01 * tick);
+    UpdateInput();
+    keys.push_back(KeyDown(keyDown));
+    buttons.push_back(MouseDown(0));
+  }
+  EXPECT_EQ(keys, (std::vector<int>{1, 0, 1, 0, 0}));
+  EXPECT_EQ(buttons, (std::vector<int>{0, 0, 1, 0, 0}));
+  InputReset();
 }

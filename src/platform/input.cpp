@@ -19,6 +19,10 @@ struct QueuedEvent {
   double time;
 };
 
+struct TakeState {
+  bool pressed, released, releaseWaits;
+};
+
 struct InputState {
   bool pendingKeys[256];
   // Number of pad controls holding each key.
@@ -38,11 +42,9 @@ struct InputState {
   const int32_t* cursorX;
   const int32_t* cursorY;
   bool unfocused;
-  // Pressed within the current take; a release of such a key waits for the next take.
-  bool pressedInTake[256];
-  bool releaseWaits[256];
-  bool buttonPressedInTake[4];
-  bool buttonReleaseWaits[4];
+  // What each key and button did within the current take (see Decide).
+  TakeState keyTake[256];
+  TakeState buttonTake[4];
   bool hostText;
   TypedKey pendingTyped[kTypedRoom];
   int pendingTypedCount;
@@ -73,32 +75,35 @@ void TypeOnPress(int scanCode) {
   }
 }
 
-// Within a take: whether a key's or button's event applies now. The release of one pressed in
-// the same take waits for the next, so that the tick sees the press.
-bool AppliesNow(bool down, bool& pressedInTake, bool& releaseWaits) {
-  if (down) {
-    pressedInTake = true;
-    releaseWaits = false;
-    return true;
+// Within a take a key or button goes down at most once and up at most once, so that its tick
+// sees every tap, however closely the events came (a stalled program gets them all at once):
+// a release after a press waits for the next take, and a press after a release ends the take.
+enum class Decision { now, releaseLater, nextTick };
+Decision Decide(const QueuedEvent& e) {
+  TakeState* s = e.kind == QueuedEvent::Key      ? &g_in.keyTake[e.a]
+                 : e.kind == QueuedEvent::Button ? &g_in.buttonTake[e.a]
+                                                 : nullptr;
+  if (!s) return Decision::now;
+  if (e.down) {
+    if (s->released || s->releaseWaits) return Decision::nextTick;
+    s->pressed = true;
+    return Decision::now;
   }
-  releaseWaits = pressedInTake;
-  return !pressedInTake;
+  if (s->pressed) {
+    s->releaseWaits = true;
+    return Decision::releaseLater;
+  }
+  s->released = true;
+  return Decision::now;
 }
 
-void Apply(const QueuedEvent& e, bool inTake) {
+void Apply(const QueuedEvent& e) {
   switch (e.kind) {
-    case QueuedEvent::Key:
-      if (!inTake || AppliesNow(e.down, g_in.pressedInTake[e.a], g_in.releaseWaits[e.a]))
-        InputKeyEvent(e.a, e.down);
-      break;
+    case QueuedEvent::Key: InputKeyEvent(e.a, e.down); break;
     case QueuedEvent::PadKey: InputPadKey(e.a, e.down); break;
     case QueuedEvent::Move: InputMouseMove(e.a, e.b); break;
     case QueuedEvent::At: InputPointerAt(e.a, e.b); break;
-    case QueuedEvent::Button:
-      if (!inTake ||
-          AppliesNow(e.down, g_in.buttonPressedInTake[e.a], g_in.buttonReleaseWaits[e.a]))
-        InputMouseButton(e.a, e.down);
-      break;
+    case QueuedEvent::Button: InputMouseButton(e.a, e.down); break;
     case QueuedEvent::Focus:
       if (!e.down) InputReleaseAll();
       InputSetFocus(e.down);
@@ -111,7 +116,7 @@ void Apply(const QueuedEvent& e, bool inTake) {
 
 void Enqueue(const QueuedEvent& e) {
   if (g_queueCount == kQueueRoom) {
-    Apply(g_queue[g_queueHead], false);
+    Apply(g_queue[g_queueHead]);
     g_queueHead = (g_queueHead + 1) % kQueueRoom;
     --g_queueCount;
   }
@@ -234,7 +239,7 @@ void InputMouseButton(int button, bool down) {
 
 void InputReleaseAll() {
   std::memset(g_in.pendingKeys, 0, sizeof g_in.pendingKeys);
-  std::memset(g_in.releaseWaits, 0, sizeof g_in.releaseWaits);
+  for (TakeState& t : g_in.keyTake) t.releaseWaits = false;
   for (int k = 0; k < 256; ++k)
     if (g_in.padHolds[k] == 0) g_in.latchedKeys[k] = false;
 }
@@ -258,15 +263,20 @@ void QueueText(double time, int scanCode, char c) {
 void InputTakeEvents(double time) {
   // Releases held back from the previous take happened before anything queued now.
   for (int k = 0; k < 256; ++k) {
-    if (g_in.releaseWaits[k]) InputKeyEvent(k, false);
-    g_in.releaseWaits[k] = g_in.pressedInTake[k] = false;
+    TakeState& t = g_in.keyTake[k];
+    if (t.releaseWaits) InputKeyEvent(k, false);
+    t = {false, t.releaseWaits, false};
   }
   for (int b = 0; b < 4; ++b) {
-    if (g_in.buttonReleaseWaits[b]) InputMouseButton(b, false);
-    g_in.buttonReleaseWaits[b] = g_in.buttonPressedInTake[b] = false;
+    TakeState& t = g_in.buttonTake[b];
+    if (t.releaseWaits) InputMouseButton(b, false);
+    t = {false, t.releaseWaits, false};
   }
   while (g_queueCount > 0 && g_queue[g_queueHead].time <= time) {
-    Apply(g_queue[g_queueHead], true);
+    const QueuedEvent& e = g_queue[g_queueHead];
+    const Decision d = Decide(e);
+    if (d == Decision::nextTick) break;
+    if (d == Decision::now) Apply(e);
     g_queueHead = (g_queueHead + 1) % kQueueRoom;
     --g_queueCount;
   }

@@ -58,7 +58,8 @@ bool InputFocused();
 // frame loop runs on); before each tick the frame loop takes the events up to that tick's own
 // time, so a press lasts as many ticks as it lasted hundredths of a second, however the frames
 // ran. A key or button pressed and released within one take still reads down for that tick:
-// its release is taken with the next tick.
+// its release is taken with the next tick; a second press waits for the tick after that, so
+// taps that arrive together (a stalled program reads them all at once) still count one by one.
 void QueueKeyEvent(double time, int scanCode, bool down);
 void QueuePadKey(double time, int scanCode, bool down);
 void QueueMouseMove(double time, int dx, int dy);
