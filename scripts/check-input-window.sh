@@ -41,7 +41,7 @@ start() {  # NAME
   GPID=$!
   WIN=
   for _ in $(seq 100); do
-    WIN=$(xdotool search --pid "$GPID" 2>/dev/null | head -n 1) && [ -n "$WIN" ] && break
+    WIN=$(xdotool search --onlyvisible --pid "$GPID" 2>/dev/null | head -n 1) && [ -n "$WIN" ] && break
     sleep 0.2
   done
   [ -n "$WIN" ] || fail "$1: no window"
