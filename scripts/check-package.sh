@@ -226,3 +226,6 @@ xdotool keyup --window "$WIN" Escape 2>/dev/null || true
 wait "$GPID" || fail "the replay window ended with $?: $(cat "$WORK/game.txt")"
 GPID=
 echo "check-package: window: resized, Alt+Enter and F11 full screen, $frames frames ($(head -n 1 "$WORK/frames.log" | sed 's/.*presented by //'))"
+# Taps as a person makes them: each counts once on the pause menu, the shop and the editor.
+"$(dirname "$0")/check-input-window.sh" "$GAME" "$WORK" || fail "taps in a window"
+

@@ -60,7 +60,7 @@ TEST(CustomGameFlow, RandomLandscapeKeptWithF2IsFlownFromTheMapSelector) {
   Ticks(60);
   Press(keyEscape);
   ASSERT_EQ(ScreenMode, modePause);
-  PressOnBeat(keyUp);
+  Press(keyUp);
   Ticks(30);
   Press(keyEnter);
   ASSERT_EQ(ScreenMode, modeHighscores);
@@ -72,8 +72,8 @@ TEST(CustomGameFlow, RandomLandscapeKeptWithF2IsFlownFromTheMapSelector) {
   Ticks(40);  // the menu arms itself again
   Press(keyEnter);
   ASSERT_EQ(ScreenMode, modeGameSelect);
-  PressOnBeat(keyDown);
-  PressOnBeat(keyDown);
+  Press(keyDown);
+  Press(keyDown);
   ASSERT_EQ(GameSelect.GameChoice, choiceCostumLevel);
   Ticks(30);
   Press(keyEnter);

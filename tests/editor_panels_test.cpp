@@ -14,11 +14,9 @@ using testsupport::EditorFixture;
 
 class EditorPanels : public EditorFixture {
  protected:
-  // The left button held on BUTTON for TICKS ticks, counted from TickCount 0 (the first tick of
-  // the hold is tick 1, odd).
-  static void HoldFromTickZero(int button, int ticks) {
-    TickCount = 0;
-    HoldButton(button, ticks);
+  // COUNT clicks on BUTTON, each held for a few ticks: one press, one step.
+  static void Taps(int button, int count) {
+    for (int i = 0; i < count; ++i) HoldButton(button, 3);
   }
 };
 
@@ -38,27 +36,59 @@ std::vector<uint32_t> LandscapePixels() {
   return std::vector<uint32_t>(d->Pixels, d->Pixels + d->PatternWidth * d->PatternHeight * d->PatternCount);
 }
 
-TEST_F(EditorPanels, TheNextPageButtonHeldHundredTicksTurnsTenPages) {
-  TickCount = 0;
+TEST_F(EditorPanels, TheNextPageButtonTurnsAPageAsPressedThenEveryTenTicksAfterThirty) {
   PointAt(CentreX(buttonNextPage), CentreY(buttonNextPage));
   MouseButton(true);
   for (int tick = 1; tick <= 100; ++tick) {
     Ticks(1);
-    ASSERT_EQ(Editor.Page, (tick / 10) % kEditorPages) << "tick " << tick;
+    const int turns = tick < 31 ? 1 : 2 + (tick - 31) / 10;
+    ASSERT_EQ(Editor.Page, turns % kEditorPages) << "tick " << tick;
     ASSERT_EQ(Editor.PlaceMode, Editor.Page == pageLandplaces) << "tick " << tick;
   }
-  EXPECT_EQ(Editor.Page, 1);
+  MouseButton(false);
+  Ticks(1);
+  EXPECT_EQ(Editor.Page, pageTerrain2);
+  EXPECT_EQ(Editor.Lines[3], "Terrain 2");
+  Taps(buttonNextPage, 2);
+  EXPECT_EQ(Editor.Page, pageFogColor);
   EXPECT_EQ(Editor.Lines[3], "Fogcolor");
 }
 
+TEST_F(EditorPanels, AHeldValueButtonStepsAsPressedThenAtItsRateAfterThirtyTicks) {
+  struct Case {
+    int32_t page;
+    int button;
+    int32_t TLevel::*field;
+    int rate;
+  };
+  const Case cases[] = {
+      {pageTerrain2, buttonLine1Up, &TLevel::Temperature, 1},
+      {pageOptions2, buttonLine1Up, &TLevel::PointCount, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rate);
+    GoToPage(c.page);
+    CurrentLevel.*(c.field) = 100;
+    PointAt(CentreX(c.button), CentreY(c.button));
+    MouseButton(true);
+    for (int tick = 1; tick <= 50; ++tick) {
+      Ticks(1);
+      const int steps = tick < 31 ? 1 : 2 + (tick - 31) / c.rate;
+      ASSERT_EQ(CurrentLevel.*(c.field), 100 + steps) << "tick " << tick;
+    }
+    MouseButton(false);
+    Ticks(1);
+  }
+}
+
 TEST_F(EditorPanels, ThePreviousPageButtonTurnsBackAndWraps) {
-  HoldFromTickZero(buttonPreviousPage, 10);
+  Taps(buttonPreviousPage, 1);
   EXPECT_EQ(Editor.Page, pageTerrain2);
-  HoldFromTickZero(buttonPreviousPage, 10);
+  Taps(buttonPreviousPage, 1);
   EXPECT_EQ(Editor.Page, pageTerrain);
 }
 
-TEST_F(EditorPanels, ColourComponentsWrapOnEvenTicks) {
+TEST_F(EditorPanels, ColourComponentsWrap) {
   struct Case {
     int32_t page;
     int line;
@@ -79,16 +109,10 @@ TEST_F(EditorPanels, ColourComponentsWrapOnEvenTicks) {
     GoToPage(c.page);
     CurrentLevel.*(c.part) = 254;
     const int up = 2 * c.line;
-    TickCount = 0;
-    PointAt(CentreX(up), CentreY(up));
-    MouseButton(true);
-    const uint8_t expected[5] = {254, 255, 255, 0, 0};  // ticks 1..5: only the even ones step
-    for (int tick = 1; tick <= 5; ++tick) {
-      Ticks(1);
-      ASSERT_EQ(CurrentLevel.*(c.part), expected[tick - 1]) << "tick " << tick;
-    }
-    MouseButton(false);
-    Ticks(1);
+    Taps(up, 1);
+    ASSERT_EQ(CurrentLevel.*(c.part), 255);
+    Taps(up, 1);
+    ASSERT_EQ(CurrentLevel.*(c.part), 0);
     EXPECT_EQ(Editor.Lines[c.line], std::string(names[c.line]) + "0");
     if (c.packed) {
       const TColor32 ground = PackColor(CurrentLevel.GroundRed, CurrentLevel.GroundGreen, CurrentLevel.GroundBlue);
@@ -100,7 +124,7 @@ TEST_F(EditorPanels, ColourComponentsWrapOnEvenTicks) {
       EXPECT_EQ(CurrentLevel.FogColor, DefaultLevel.FogColor);
     }
     // Down wraps the other way.
-    HoldFromTickZero(up + 1, 2);
+    Taps(up + 1, 1);
     EXPECT_EQ(CurrentLevel.*(c.part), 255);
   }
 }
@@ -111,15 +135,15 @@ TEST_F(EditorPanels, WholeNumbersStopAtTheirBounds) {
     int button;
     int32_t TLevel::*field;
     int32_t start;
-    int ticks;
+    int taps;
     int32_t expected;
     const char* text;
   };
   const Case cases[] = {
-      {pageOptions2, buttonLine1Up, &TLevel::PointCount, 318, 10, 320, "LV-Size:320"},
-      {pageOptions2, buttonLine1Down, &TLevel::PointCount, 34, 10, 32, "LV-Size:32"},
-      {pageOptions2, buttonLine1Up, &TLevel::PointCount, 100000, 2, 320, "LV-Size:320"},
-      {pageOptions2, buttonLine1Up, &TLevel::PointCount, -7, 2, 32, "LV-Size:32"},
+      {pageOptions2, buttonLine1Up, &TLevel::PointCount, 318, 5, 320, "LV-Size:320"},
+      {pageOptions2, buttonLine1Down, &TLevel::PointCount, 34, 5, 32, "LV-Size:32"},
+      {pageOptions2, buttonLine1Up, &TLevel::PointCount, 100000, 1, 320, "LV-Size:320"},
+      {pageOptions2, buttonLine1Up, &TLevel::PointCount, -7, 1, 32, "LV-Size:32"},
       {pageTerrain2, buttonLine1Up, &TLevel::Temperature, 99997, 10, 100000, "temp: 100000K"},
       {pageTerrain2, buttonLine1Down, &TLevel::Temperature, 3, 10, 0, "temp: 0K"},
       {pageTerrain2, buttonLine1Down, &TLevel::Temperature, 300, 4, 296, "temp: 296K"},
@@ -128,7 +152,7 @@ TEST_F(EditorPanels, WholeNumbersStopAtTheirBounds) {
     SCOPED_TRACE(c.text);
     GoToPage(c.page);
     CurrentLevel.*(c.field) = c.start;
-    HoldFromTickZero(c.button, c.ticks);
+    Taps(c.button, c.taps);
     EXPECT_EQ(CurrentLevel.*(c.field), c.expected);
     EXPECT_EQ(Editor.Lines[0], c.text);
   }
@@ -137,16 +161,16 @@ TEST_F(EditorPanels, WholeNumbersStopAtTheirBounds) {
 TEST_F(EditorPanels, BackgroundSpeedAcceptsOneStepPastNinetyEightAndAHalf) {
   GoToPage(pageOptions2);
   CurrentLevel.BackgroundSpeed = 0.985f;
-  HoldFromTickZero(buttonLine2Up, 2);
+  Taps(buttonLine2Up, 1);
   const float once = static_cast<float>(static_cast<double>(0.985f) + 0.01);
   EXPECT_EQ(CurrentLevel.BackgroundSpeed, once);
   EXPECT_EQ(Editor.Lines[1], "BGSPEED:100%");
-  HoldFromTickZero(buttonLine2Up, 20);
+  Taps(buttonLine2Up, 10);
   EXPECT_EQ(CurrentLevel.BackgroundSpeed, once);
   EXPECT_EQ(Editor.Lines[1], "BGSPEED:100%");  // written also when nothing changed
 
   CurrentLevel.BackgroundSpeed = 0.015f;
-  HoldFromTickZero(buttonLine2Down, 20);
+  Taps(buttonLine2Down, 10);
   EXPECT_EQ(CurrentLevel.BackgroundSpeed, static_cast<float>(static_cast<double>(0.015f) - 0.01));
   EXPECT_EQ(Editor.Lines[1], "BGSPEED:0%");
 }
@@ -184,7 +208,7 @@ TEST_F(EditorPanels, KindsAndBackgroundStepWithinTheirFewValues) {
     GoToPage(c.page);
     uint8_t& field = c.page == pageLandplaces ? CurrentLevel.PlaceKind[2] : CurrentLevel.Background;
     field = c.start;
-    HoldFromTickZero(c.button, 10);
+    Taps(c.button, 1);
     EXPECT_EQ(field, c.expected);
     EXPECT_EQ(Editor.Lines[1], c.text);
   }
@@ -196,15 +220,15 @@ TEST_F(EditorPanels, ThePlaceNumberWrapsAndShowsItsPlacesKind) {
   CurrentLevel.PlaceKind[0] = 3;
   CurrentLevel.PlaceKind[4] = 1;
   Editor.PlaceNumber = 4;
-  HoldFromTickZero(buttonLine1Up, 10);
+  Taps(buttonLine1Up, 1);
   EXPECT_EQ(Editor.PlaceNumber, 0);
   EXPECT_EQ(Editor.Lines[0], "Number: 0");
   EXPECT_EQ(Editor.Lines[1], "+5000 Fuel");
-  HoldFromTickZero(buttonLine1Down, 10);
+  Taps(buttonLine1Down, 1);
   EXPECT_EQ(Editor.PlaceNumber, 4);
   EXPECT_EQ(Editor.Lines[1], "+1000 Fuel");
   EXPECT_EQ(Editor.Lines[2], "---------------");
-  HoldFromTickZero(buttonLine3Up, 20);  // line 3 of this page has no buttons
+  Taps(buttonLine3Up, 2);  // line 3 of this page has no buttons
   EXPECT_EQ(Editor.PlaceNumber, 4);
 }
 
@@ -225,7 +249,7 @@ TEST_F(EditorPanels, TheGroundTextureWrapsAndIsLoadedAnew) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.texture);
     CurrentLevel.Landscape = c.start;
-    HoldFromTickZero(c.button, 10);
+    Taps(c.button, 1);
     EXPECT_EQ(CurrentLevel.Landscape, c.expected);
     EXPECT_EQ(Editor.Lines[0], "Ground: " + std::to_string(c.expected));
     EXPECT_EQ(LandscapePixels(), TexturePixels(c.texture));
@@ -233,35 +257,34 @@ TEST_F(EditorPanels, TheGroundTextureWrapsAndIsLoadedAnew) {
   EXPECT_FALSE(ApplicationTerminated());
 }
 
-TEST_F(EditorPanels, RealsStepWithoutBoundsAtTheirRates) {
+TEST_F(EditorPanels, RealsStepWithoutBounds) {
   struct Case {
     int32_t page;
     int button;
     float TLevel::*field;
     float start;
-    int ticks;  // held from tick 1
-    int steps;  // steps taken in those ticks
+    int steps;  // taps
     double step;
     int line;
     const char* text;
   };
   const Case cases[] = {
-      {pageOptions, buttonLine1Down, &TLevel::Gravity, 0.01f, 20, 2, -0.001, 0, "G-Force:8"},
-      {pageOptions, buttonLine3Down, &TLevel::StartFuel, 0, 5, 1, -1000, 2, "Fuel:-1K"},
-      {pageOptions, buttonLine3Down, &TLevel::StartFuel, 5000, 10, 2, -1000, 2, "Fuel:3K"},
-      {pageOptions, buttonLine3Up, &TLevel::StartFuel, 5000, 10, 5, 1000, 2, "Fuel:10K"},
-      {pageOptions2, buttonLine3Down, &TLevel::Wind, 0, 6, 3, -0.01, 2, "Wind: -3"},
-      {pageStart, buttonLine2Up, &TLevel::StartSpeedX, 0, 10, 5, 0.1, 1, "Speed_X: 0"},
-      {pageStart, buttonLine3Up, &TLevel::StartSpeedY, 0, 20, 10, 0.1, 2, "Speed_Y: 1"},
-      {pageTerrain, buttonLine2Down, &TLevel::SunX, 3, 5, 5, -1, 1, "Sun X:-2"},
-      {pageTerrain, buttonLine3Up, &TLevel::SunY, 0, 7, 7, 1, 2, "Sun Y:7"},
-      {pageTerrain2, buttonLine3Down, &TLevel::SunScale, 0, 3, 3, -0.01, 2, "-3%"},
+      {pageOptions, buttonLine1Down, &TLevel::Gravity, 0.01f, 2, -0.001, 0, "G-Force:8"},
+      {pageOptions, buttonLine3Down, &TLevel::StartFuel, 0, 1, -1000, 2, "Fuel:-1K"},
+      {pageOptions, buttonLine3Down, &TLevel::StartFuel, 5000, 2, -1000, 2, "Fuel:3K"},
+      {pageOptions, buttonLine3Up, &TLevel::StartFuel, 5000, 5, 1000, 2, "Fuel:10K"},
+      {pageOptions2, buttonLine3Down, &TLevel::Wind, 0, 3, -0.01, 2, "Wind: -3"},
+      {pageStart, buttonLine2Up, &TLevel::StartSpeedX, 0, 5, 0.1, 1, "Speed_X: 0"},
+      {pageStart, buttonLine3Up, &TLevel::StartSpeedY, 0, 10, 0.1, 2, "Speed_Y: 1"},
+      {pageTerrain, buttonLine2Down, &TLevel::SunX, 3, 5, -1, 1, "Sun X:-2"},
+      {pageTerrain, buttonLine3Up, &TLevel::SunY, 0, 7, 1, 2, "Sun Y:7"},
+      {pageTerrain2, buttonLine3Down, &TLevel::SunScale, 0, 3, -0.01, 2, "-3%"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     GoToPage(c.page);
     CurrentLevel.*(c.field) = c.start;
-    HoldFromTickZero(c.button, c.ticks);
+    Taps(c.button, c.steps);
     // Each step added in double and stored as float, so the roundings add up.
     float expected = c.start;
     for (int i = 0; i < c.steps; ++i) expected = static_cast<float>(static_cast<double>(expected) + c.step);
@@ -339,15 +362,10 @@ TEST_F(EditorPanels, PageThreeShowsTheBackgroundByItsValue) {
 
 TEST_F(EditorPanels, TemperatureReadsTempWhenPagedAndTempKWhenChanged) {
   CurrentLevel.Temperature = 300;
-  TickCount = 0;
-  PointAt(CentreX(buttonPreviousPage), CentreY(buttonPreviousPage));
-  MouseButton(true);
-  Ticks(10);  // page 0 to page 8
-  MouseButton(false);
-  Ticks(1);
+  Taps(buttonPreviousPage, 1);  // page 0 to page 8
   ASSERT_EQ(Editor.Page, pageTerrain2);
   EXPECT_EQ(Editor.Lines[0], "Temp: 300");
-  HoldFromTickZero(buttonLine1Up, 1);
+  Taps(buttonLine1Up, 1);
   EXPECT_EQ(Editor.Lines[0], "temp: 301K");
 }
 

@@ -29,7 +29,7 @@ class EditorTest : public EditorFixture {
     for (int i = 0; i < kMaxPoints; ++i) L.Points[i].Y = 300;
     for (int k = 0; k < 5; ++k) L.PlaceIndex[k] = places[k];
   }
-  // Types one key: held down over exactly one of the ticks that sample the title.
+  // Types one key: held down over a few ticks, as a finger does.
   static void Type(int key, bool shift = false) {
     if (shift) Key(keyLeftShift, true);
     Key(key, true);
@@ -301,22 +301,21 @@ TEST_F(EditorTest, APressBesideAButtonNeverTriggersItUntilReleased) {
   Ticks(1);
   EXPECT_FALSE(Editor.HoldLock);
   EXPECT_EQ(Editor.PressedButton, -1);
-  // Pressed afresh on the button, it acts on the even ticks.
-  TickCount = 0;
+  // Pressed afresh on the button, it acts as it goes down.
   MouseButton(true);
   Ticks(4);
-  EXPECT_EQ(CurrentLevel.GroundRed, 12);
+  EXPECT_EQ(CurrentLevel.GroundRed, 11);
 }
 
 TEST_F(EditorTest, SlidingFromUpOntoDownSwitchesFromIncreasingToDecreasing) {
   CurrentLevel.GroundRed = 100;
   PointAt(CentreX(buttonLine1Up), CentreY(buttonLine1Up));
   MouseButton(true);
-  Ticks(10);
-  EXPECT_EQ(CurrentLevel.GroundRed, 105);
+  Ticks(40);
+  EXPECT_EQ(CurrentLevel.GroundRed, 106);  // ticks 1, 31, 33, 35, 37, 39
   PointAt(CentreX(buttonLine1Down), CentreY(buttonLine1Down));
-  Ticks(10);
-  EXPECT_EQ(CurrentLevel.GroundRed, 100);
+  Ticks(40);
+  EXPECT_EQ(CurrentLevel.GroundRed, 100);  // a new press on another button
   EXPECT_FALSE(Editor.HoldLock);
 }
 
@@ -326,7 +325,7 @@ TEST_F(EditorTest, AClickOnThePanelOutsideTheButtonsEditsTheTerrainBelowIt) {
   EXPECT_EQ(CurrentLevel.Points[2].Y, 60);
 }
 
-TEST_F(EditorTest, TheTitleIsTypedOneSampleEveryTenTicks) {
+TEST_F(EditorTest, TheTitleTakesEveryTypedKey) {
   ClickAt(CentreX(buttonTitle), CentreY(buttonTitle));
   ASSERT_TRUE(Editor.TextEntry);
   EXPECT_EQ(CurrentLevel.Title.Str(), "");
@@ -353,9 +352,9 @@ TEST_F(EditorTest, TheTitleIsTypedOneSampleEveryTenTicks) {
   EXPECT_EQ(CurrentLevel.Title.Str(), "Azy");
   EXPECT_EQ(CursorPos.X, CentreX(buttonTitle));  // the cursor does not move either
 
-  // A held key repeats every ten ticks.
+  // A held key types once, then after 30 ticks every ten.
   Key(50, true);
-  Ticks(30);
+  Ticks(45);
   Key(50, false);
   EXPECT_EQ(CurrentLevel.Title.Str(), "Azymmm");
   Type(keyEnter);

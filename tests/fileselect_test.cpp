@@ -116,16 +116,16 @@ TEST_F(FileSelect, TwentyMapsScrollUnderTheFifteenthRow) {
   for (int i = 0; i < 15; ++i) Tap(keyUp);
   EXPECT_EQ(FileSelector.Selected, 0);
   EXPECT_EQ(FileSelector.Top, 0);
-  // A held key: the first tick, then every 14.
+  // A held key: the first tick, then after 30 ticks every 14.
   std::vector<int> moves;
   InputKeyEvent(keyDown, true);
-  for (int tick = 0; tick < 30; ++tick) {
+  for (int tick = 0; tick < 60; ++tick) {
     const int32_t before = FileSelector.Selected;
     FileSelectTick();
     if (FileSelector.Selected != before) moves.push_back(tick);
   }
   InputKeyEvent(keyDown, false);
-  EXPECT_EQ(moves, (std::vector<int>{0, 14, 28}));
+  EXPECT_EQ(moves, (std::vector<int>{0, 30, 44, 58}));
 }
 
 TEST_F(FileSelect, TypingGivesGermanLayoutLettersAndTheExtensionIsAppendedWithCaseCounting) {

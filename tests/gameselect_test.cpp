@@ -55,22 +55,23 @@ TEST_F(GameSelectTest, EntersOnTheFirstEntryWithItsPanel) {
   EXPECT_NE(GetImage(GameSelect.ChoicePanel), nullptr);
 }
 
-TEST_F(GameSelectTest, HeldKeyMovesEveryTenTicksAndWraps) {
+TEST_F(GameSelectTest, HeldKeyMovesOnceThenAfterThirtyTicksEveryTenAndWraps) {
   struct Case {
     int key;
-    uint8_t start, at10, at20;
+    uint8_t start, at1, at31, at41;
   };
-  for (const Case& c : {Case{keyUp, 0, 3, 2}, Case{keyDown, 3, 0, 1}}) {
+  for (const Case& c : {Case{keyUp, 0, 3, 2, 1}, Case{keyDown, 3, 0, 1, 2}}) {
     SCOPED_TRACE(c.key);
     TickCount = 0;
     GameSelect.GameChoice = c.start;
     InputKeyEvent(c.key, true);
-    for (int tick = 1; tick <= 25; ++tick) {
+    for (int tick = 1; tick <= 45; ++tick) {
       GameSelectTick();
-      const uint8_t expected = tick < 10 ? c.start : tick < 20 ? c.at10 : c.at20;
+      const uint8_t expected = tick < 31 ? c.at1 : tick < 41 ? c.at31 : c.at41;
       ASSERT_EQ(GameSelect.GameChoice, expected) << "tick " << tick;
     }
     InputKeyEvent(c.key, false);
+    GameSelectTick();
   }
 }
 

@@ -61,34 +61,39 @@ TEST_F(PauseMenuTest, EnterDoesNothingDuringTheFirstThirtyTicks) {
   EXPECT_EQ(ScreenMode, modeFlight);
 }
 
-TEST_F(PauseMenuTest, HeldKeyMovesEveryTenTicksAndWraps) {
+TEST_F(PauseMenuTest, HeldKeyMovesOnceThenAfterThirtyTicksEveryTenAndWraps) {
   struct Case {
     int key;
     int8_t start;
-    int8_t at10, at20, at30;
+    int8_t at1, at31, at41;
   };
   for (const Case& c : {Case{keyDown, 0, 1, 2, 0}, Case{keyUp, 0, 2, 1, 0}}) {
     SCOPED_TRACE(c.key);
     OpenPause();
     PauseChoice = c.start;
     InputKeyEvent(c.key, true);
-    for (int tick = 1; tick <= 35; ++tick) {
+    for (int tick = 1; tick <= 45; ++tick) {
       PauseTick();
-      const int8_t expected = tick < 10 ? c.start : tick < 20 ? c.at10 : tick < 30 ? c.at20 : c.at30;
+      const int8_t expected = tick < 31 ? c.at1 : tick < 41 ? c.at31 : c.at41;
       ASSERT_EQ(PauseChoice, expected) << "tick " << tick;
     }
     InputKeyEvent(c.key, false);
+    PauseTick();
   }
 }
 
-TEST_F(PauseMenuTest, TapBetweenRepeatTicksDoesNotMove) {
-  PauseChoice = 0;
-  for (int tick = 1; tick <= 25; ++tick) {
-    if (tick == 11) InputKeyEvent(keyDown, true);
-    if (tick == 19) InputKeyEvent(keyDown, false);
-    PauseTick();
+TEST_F(PauseMenuTest, EveryTapMovesOnceWhateverTheTickCount) {
+  for (int start = 1; start <= 12; ++start) {
+    SCOPED_TRACE(start);
+    OpenPause();
+    PauseChoice = 0;
+    for (int tick = 1; tick <= 25; ++tick) {
+      if (tick == start) InputKeyEvent(keyDown, true);
+      if (tick == start + 8) InputKeyEvent(keyDown, false);
+      PauseTick();
+    }
+    EXPECT_EQ(PauseChoice, 1);
   }
-  EXPECT_EQ(PauseChoice, 0);
 }
 
 TEST_F(PauseMenuTest, ChoiceIsKeptFromOnePauseToTheNext) {

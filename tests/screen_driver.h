@@ -19,10 +19,5 @@ inline void Press(int key) {
   InputKeyEvent(key, false);
   Tick();
 }
-// Key pressed on the next tick whose count the menus' ten-tick key repeat acts on.
-inline void PressOnBeat(int key) {
-  while ((TickCount + 1) % 10 != 0) Tick();
-  Press(key);
-}
 
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include "app/program.h"
 #include "shell/screens.h"
 #include "shell/helpers.h"
+#include "shell/menu.h"
 #include "shell/shell.h"
 
 TEST(Switches, DashPrefixAndAnyCaseOnly) {
@@ -53,15 +54,17 @@ class SharedHelpers : public ::testing::Test {
   void SetUp() override { ResetProgramState(); }
 };
 
-TEST_F(SharedHelpers, KeyHeldFiresEveryLimitPlusOneTicks) {
+TEST_F(SharedHelpers, KeyHeldFiresOnceThenAfterThirtyTicksEveryLimitPlusOne) {
   std::vector<int> fired;
   InputKeyEvent(keyEnter, true);
-  for (int tick = 0; tick < 30; ++tick) {
+  for (int tick = 0; tick < 300; ++tick) {
     UpdateInput();
-    if (KeyDown(keyEnter) && KeyHold[keyEnter] == 0) fired.push_back(tick);
+    if (KeyFires(keyEnter)) fired.push_back(tick);
     UpdateKeyHold(13);
   }
-  EXPECT_EQ(fired, (std::vector<int>{0, 14, 28}));
+  std::vector<int> expected{0};
+  for (int t = 30; t < 300; t += 14) expected.push_back(t);
+  EXPECT_EQ(fired, expected);
 }
 
 TEST_F(SharedHelpers, EnterHeldIntoANewScreenDoesNotFireUntilPressedAgain) {
@@ -70,7 +73,7 @@ TEST_F(SharedHelpers, EnterHeldIntoANewScreenDoesNotFireUntilPressedAgain) {
   int fires = 0;
   for (int tick = 0; tick < 10; ++tick) {
     UpdateInput();
-    if (KeyDown(keyEnter) && KeyHold[keyEnter] == 0) ++fires;
+    if (KeyFires(keyEnter)) ++fires;
     UpdateKeyHold(13);
   }
   EXPECT_EQ(fires, 0);
@@ -79,11 +82,11 @@ TEST_F(SharedHelpers, EnterHeldIntoANewScreenDoesNotFireUntilPressedAgain) {
   UpdateKeyHold(13);
   InputKeyEvent(keyEnter, true);
   UpdateInput();
-  EXPECT_TRUE(KeyDown(keyEnter) && KeyHold[keyEnter] == 0);
+  EXPECT_TRUE(KeyFires(keyEnter));
 }
 
 TEST_F(SharedHelpers, HeldButtonActsAtZeroTwentyOneThenEverySixTicks) {
-  ClickDelay = 20;
+  // Also the run's very first press: a button never pressed counts as released.
   std::vector<int> acted;
   InputMouseButton(0, true);
   for (int tick = 0; tick < 40; ++tick) {

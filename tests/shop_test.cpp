@@ -261,15 +261,28 @@ TEST_F(Shop, UpAndDownWrapAndHeldKeysRepeatAtTheShopsRates) {
   ShopTick();
   EXPECT_EQ(t.Selected, goodsFuel);
 
-  // Enter buys: on fuel every 6 ticks, on other rows every 16.
+  // A held Down: once, then after 30 ticks every 8.
+  InputKeyEvent(keyDown, true);
+  int steps = 0;
+  for (int tick = 0; tick < 50; ++tick) {
+    const int was = t.Selected;
+    ShopTick();
+    steps += t.Selected != was;
+  }
+  EXPECT_EQ(steps, 4);  // ticks 0, 30, 38, 46
+  InputKeyEvent(keyDown, false);
+  ShopTick();
+  t.Selected = goodsFuel;
+
+  // Enter buys once, and held, after 30 ticks: on fuel every 6 ticks, on other rows every 16.
   t.Money = 100000;
   InputKeyEvent(keyEnter, true);
-  EXPECT_EQ(ActingTicks(20, t.Fuel), (std::vector<int>{0, 6, 12, 18}));
+  EXPECT_EQ(ActingTicks(50, t.Fuel), (std::vector<int>{0, 30, 36, 42, 48}));
   InputKeyEvent(keyEnter, false);
   ShopTick();
   t.Selected = goodsCoolingAggregates;
   InputKeyEvent(keyEnter, true);
-  EXPECT_EQ(ActingTicks(40, t.CoolingAggregates), (std::vector<int>{0, 16, 32}));
+  EXPECT_EQ(ActingTicks(70, t.CoolingAggregates), (std::vector<int>{0, 30, 46, 62}));
   InputKeyEvent(keyEnter, false);
   ShopTick();
 

@@ -1,4 +1,5 @@
 // kestor-headless: runs the real program with a virtual clock, scripted input, screenshots, a trace and a state dump.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -36,12 +37,24 @@ const char* kUsage =
     "usage: kestor-headless [--root DIR] [--seed N] [--ticks N] [--fps F] [--enter NAME]\n"
     "                       [--replay FILE] [--autopilot]\n"
     "                       [--input FILE] [--shot T:FILE.png]... [--trace FILE] [--state FILE]\n"
-    "                       [-- program switches]\n";
+    "                       [-- program switches]\n"
+    "input lines: T key down|up CODE, T mouse move|at X Y, T mouse down|up BUTTON,\n"
+    "             T pad down|up NAME, T pad axis NAME VALUE, T stall MS\n"
+    "  T is the tick that takes the event; a T with a fraction (12.5) is a moment on the clock\n"
+    "  in hundredths of a second, taken by the first tick at or after it however frames ran;\n"
+    "  T stall MS: the frame after tick T (or after moment T) comes MS milliseconds late.\n";
 
 struct InputEvent {
   enum Kind { Key, Move, At, Button, PadPress, PadAxisMove } kind;
   bool down;
   int a, b;
+};
+
+// An event at a moment of the virtual clock (hundredths of a second since the frame timer
+// started), queued as a window's event would be.
+struct TimedEvent {
+  double at;
+  InputEvent event;
 };
 
 struct Run {
@@ -60,6 +73,11 @@ struct Run {
   std::string inputFile, traceFile, stateFile;
   std::multimap<long long, std::string> shots;
   std::multimap<long long, InputEvent> events;
+  std::vector<TimedEvent> timedEvents;  // in the order of their moments
+  std::size_t nextTimed = 0;
+  std::map<long long, double> stalls;  // tick -> seconds the next frame comes late
+  std::map<double, double> timedStalls;  // moment (hundredths) -> seconds
+  double clockStart = 0.0;
   std::vector<std::string> switches;
 
   long long ticksRun = 0;
@@ -124,7 +142,16 @@ std::string LoadInput(const std::string& file) {
     for (std::string s; words >> s;) w.push_back(s);
     const std::string bad = file + ":" + std::to_string(number) + ": malformed line \"" + line + "\"";
     long long t = 0, a = 0, b = 0;
-    if (w.size() < 4 || !ParseInt(w[0], t) || t < 1) return bad;
+    double at = 0.0;
+    const bool timed = w.size() >= 2 && w[0].find('.') != std::string::npos;
+    if (timed ? !ParseReal(w[0], at) || !(at >= 0.0) || at > 1e12
+              : w.size() < 2 || !ParseInt(w[0], t) || t < 1)
+      return bad;
+    if (w[1] == "stall" && w.size() == 3 && ParseInt(w[2], a) && a >= 0 && a <= 100000) {
+      (timed ? g_run.timedStalls[at] : g_run.stalls[t]) += static_cast<double>(a) / 1000.0;
+      continue;
+    }
+    if (w.size() < 4) return bad;
     InputEvent e{};
     if (w[1] == "key" && w.size() == 4 && (w[2] == "down" || w[2] == "up") && ParseInt(w[3], a) &&
         a >= 0 && a <= 255) {
@@ -147,8 +174,13 @@ std::string LoadInput(const std::string& file) {
     } else {
       return bad;
     }
-    g_run.events.emplace(t, e);
+    if (timed)
+      g_run.timedEvents.push_back({at, e});
+    else
+      g_run.events.emplace(t, e);
   }
+  std::stable_sort(g_run.timedEvents.begin(), g_run.timedEvents.end(),
+                   [](const TimedEvent& x, const TimedEvent& y) { return x.at < y.at; });
   return "";
 }
 
@@ -190,6 +222,25 @@ void AutopilotStep() {
   ++g_run.completeWait;
   if (g_run.completeWait == 100) InputKeyEvent(keySpace, true);
   if (g_run.completeWait == 102) InputKeyEvent(keySpace, false);
+}
+
+// The timed events that happened by Now (seconds) reach the input queue, as a window's do
+// before each frame.
+void QueueTimedEvents(double now) {
+  for (; g_run.nextTimed < g_run.timedEvents.size(); ++g_run.nextTimed) {
+    const TimedEvent& t = g_run.timedEvents[g_run.nextTimed];
+    const double time = g_run.clockStart + t.at / 100.0;
+    if (time > now) break;
+    const InputEvent& e = t.event;
+    switch (e.kind) {
+      case InputEvent::Key: QueueKeyEvent(time, e.a, e.down); break;
+      case InputEvent::Move: QueueMouseMove(time, e.a, e.b); break;
+      case InputEvent::At: QueuePointerAt(time, e.a, e.b); break;
+      case InputEvent::Button: QueueMouseButton(time, e.a, e.down); break;
+      case InputEvent::PadPress: g_pad.Button(static_cast<PadButton>(e.a), e.down, time); break;
+      case InputEvent::PadAxisMove: g_pad.Axis(static_cast<PadAxis>(e.a), e.b, time); break;
+    }
+  }
 }
 
 bool BeforeTick() {
@@ -363,9 +414,19 @@ int main(int argc, char** argv) {
       rc = 1;
     }
     StartFrameTimer(g_host.now);
+    g_run.clockStart = g_host.now;
     const double step = 1.0 / g_run.fps;
+    auto stall = g_run.stalls.begin();
+    auto timedStall = g_run.timedStalls.begin();
     while (g_run.ticksRun < g_run.maxTicks && !ApplicationTerminated()) {
+      for (; stall != g_run.stalls.end() && stall->first <= g_run.ticksRun; ++stall)
+        g_host.now += stall->second;
+      for (; timedStall != g_run.timedStalls.end() &&
+             g_run.clockStart + timedStall->first / 100.0 <= g_host.now;
+           ++timedStall)
+        g_host.now += timedStall->second;
       g_host.now += step;
+      QueueTimedEvents(g_host.now);
       ProgramPass(g_host.now);
     }
     if (ApplicationFailed()) {

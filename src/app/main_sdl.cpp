@@ -10,9 +10,31 @@
 #include "app/startup.h"
 #include "platform/files.h"
 #include "platform/host_sdl.h"
+#include "platform/safewrite.h"
+#include "platform/trace.h"
 #include "screens/replay.h"
 #include "shell/frameloop.h"
 #include "shell/shell.h"
+
+namespace {
+// KESTOR_TRACE=FILE keeps the game's trace lines (screen changes, list steps, sounds) and writes
+// them when the game ends: what a check played in a window reads back.
+std::string g_traceLines;
+void KeepTraceLine(std::string_view line) {
+  g_traceLines.append(line);
+  g_traceLines.push_back('\n');
+}
+
+void WriteTrace() {
+  const char* file = SDL_getenv("KESTOR_TRACE");
+  if (!file) return;
+  try {
+    WriteFileSafely(file, g_traceLines.data(), g_traceLines.size());
+  } catch (const IOError& e) {
+    std::fprintf(stderr, "kestor: %s\n", e.what());
+  }
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -35,6 +57,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   SdlHost host;
+  if (SDL_getenv("KESTOR_TRACE")) {
+    g_traceLines.reserve(1 << 20);
+    SetTraceHook(KeepTraceLine);
+  }
   // Data beside the executable (portable), or installed where the build placed it with the
   // player's files in the home folder.
   std::filesystem::path exeFolder = ".";
@@ -72,6 +98,7 @@ int main(int argc, char** argv) {
   }
   const bool failed = ApplicationFailed();
   FormDestroy();
+  WriteTrace();
   SDL_Quit();
   return failed ? 1 : 0;
 }

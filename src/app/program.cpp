@@ -95,6 +95,12 @@ const Entry kEntries[] = {
        LeaveIntro();
        SwitchScreen(modeOptions);
      }},
+    // As if START GAME had been chosen on the main menu.
+    {"gameselect",
+     [] {
+       LeaveIntro();
+       SwitchScreen(modeGameSelect);
+     }},
     // As if MAP EDITOR had been chosen on the main menu.
     {"editor",
      [] {

@@ -40,6 +40,9 @@ void QuitGame() {
 
 }  // namespace
 
+// A held Up or Down steps every 10 ticks once it repeats.
+constexpr int kRepeatTicks = 10;
+
 void PauseEnter(int32_t) {
   TickCount = 0;
   MenuArmed = false;
@@ -68,10 +71,11 @@ void PauseTick() {
   UpdateInput();
   MoveCursor();
 
-  if (HeldOnBeat(keyUp, TickCount, 10))
-    PauseChoice = static_cast<int8_t>(WrapChoice(PauseChoice, -1, kPauseEntries));
-  if (HeldOnBeat(keyDown, TickCount, 10))
-    PauseChoice = static_cast<int8_t>(WrapChoice(PauseChoice, +1, kPauseEntries));
+  for (const int key : {keyUp, keyDown}) {
+    if (!KeyFires(key)) continue;
+    PauseChoice = static_cast<int8_t>(WrapChoice(PauseChoice, key == keyUp ? -1 : +1, kPauseEntries));
+    TraceStep("pause", PauseChoice);
+  }
   if (KeyDown(keyEscape) && MenuArmed) {
     TickCount = 0;
     InputArmed = false;
@@ -92,6 +96,7 @@ void PauseTick() {
         break;
     }
   }
+  if (ScreenMode == modePause) UpdateKeyHold(kRepeatTicks - 1);
 }
 
 void DrawPause() {

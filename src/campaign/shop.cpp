@@ -159,10 +159,8 @@ bool CursorIn(const TRect& r) { return PointInRect(CursorPos, r); }
 
 void UpdateShopKeyHold() {
   TTradeMenu& t = TradeMenu;
-  for (int k = 0; k < 256; ++k) t.HoldCount[k] = KeyDown(k) ? static_cast<uint8_t>(t.HoldCount[k] + 1) : 0;
   t.HoldLimit[keyEnter] = t.Selected != goodsFuel ? 15 : 5;
-  for (int k = 0; k < 256; ++k)
-    if (t.HoldCount[k] > t.HoldLimit[k]) t.HoldCount[k] = 0;
+  for (int k = 0; k < 256; ++k) CountHold(t.HoldCount[k], KeyDown(k), t.HoldLimit[k] + 1);
 }
 
 void UpdateShopClickRepeat() {
@@ -178,7 +176,7 @@ void UpdateShopClickRepeat() {
   }
 }
 
-bool KeyFires(int key) { return KeyDown(key) && TradeMenu.HoldCount[key] == 0; }
+bool ShopKeyFires(int key) { return KeyDown(key) && HoldActs(TradeMenu.HoldCount[key]); }
 
 void ShopTabStep() {
   TTradeMenu& t = TradeMenu;
@@ -199,15 +197,18 @@ void ShopTabStep() {
   if (MouseDown(0) && CursorIn(kStartArea)) StartClosing();
   if (MouseDown(0) && CursorIn(t.BuyRect) && t.ClickTicks == 0) BuyGoods(t.Selected);
   if (MouseDown(0) && CursorIn(t.SellRect) && t.ClickTicks == 0) SellGoods(t.Selected);
-  if (KeyFires(keyUp)) t.Selected = static_cast<uint8_t>(WrapChoice(t.Selected, -1, kGoodsCount));
-  if (KeyFires(keyDown)) t.Selected = static_cast<uint8_t>(WrapChoice(t.Selected, +1, kGoodsCount));
+  for (const int key : {keyUp, keyDown}) {
+    if (!ShopKeyFires(key)) continue;
+    t.Selected = static_cast<uint8_t>(WrapChoice(t.Selected, key == keyUp ? -1 : +1, kGoodsCount));
+    TraceStep("shop", t.Selected);
+  }
   if (TickCount > 30) InputArmed = true;
   if (KeyDown(keyEscape) && InputArmed) SwitchScreen(modeMainMenu);
-  if (KeyFires(keyF2) && !t.CustomGame) {
+  if (ShopKeyFires(keyF2) && !t.CustomGame) {
     ApplyPurchases();
     if (g_saveGameRequest) g_saveGameRequest();
   }
-  if (KeyFires(keyEnter)) BuyGoods(t.Selected);
+  if (ShopKeyFires(keyEnter)) BuyGoods(t.Selected);
   t.Weight = ShopWeight();
   UpdateShopKeyHold();
   UpdateShopClickRepeat();

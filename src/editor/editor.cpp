@@ -10,6 +10,7 @@
 #include "platform/rng.h"
 #include "shell/fields.h"
 #include "shell/helpers.h"
+#include "shell/menu.h"
 #include "shell/screens.h"
 #include "shell/shell.h"
 #include "shell/typing.h"
@@ -20,6 +21,8 @@ bool EditorHover;
 namespace {
 
 constexpr int keyA = 30;
+// A held key types again every 10 ticks once it repeats.
+constexpr int kTitleRepeatTicks = 10;
 constexpr int keyS = 31;
 
 // The file selector's requests; none until the program installs them.
@@ -120,6 +123,8 @@ void EnterEditor() {
   Editor.HoldLock = false;
   // The first frame comes before the first tick: it shows no button pressed.
   Editor.PressedButton = -1;
+  Editor.HeldButton = -1;
+  Editor.ButtonHeld = 0;
   SetUpPanel();
   // New ground and fog colours each visit; the packed colours keep the default level's until a
   // colour button packs them anew.
@@ -150,7 +155,7 @@ void EditorTick() {
   if (Editor.ClickTicks == 0) Editor.ClickLock = false;
   if (!Editor.TextEntry)
     EditorInput();
-  else if (TickCount % 10 == 0)
+  else
     TitleEntryTick();
   ScrollAtEdges();
   EditInView();
@@ -171,22 +176,25 @@ void EditorInput() {
   // The lock ends with the press. A run whose left button has never been pressed counts as
   // released too: its first click on a button acts.
   if (!MouseDown(0)) Editor.HoldLock = false;
-  if (!Editor.HoldLock) PressButton(Editor.PressedButton);
+  // A press counts its ticks on the button it acts on; another button starts a new press.
+  const int8_t acting = Editor.HoldLock ? int8_t{-1} : Editor.PressedButton;
+  if (acting != Editor.HeldButton) {
+    Editor.HeldButton = acting;
+    Editor.ButtonHeld = 0;
+  }
+  PressButton(acting);
   EditorHover = ButtonUnderCursor() >= 0;
 }
 
 void TitleEntryTick() {
   UpdateInput();
-  const int key = HighestKeyDown();
-  const char c = TypedCharacter(key, KeyDown(keyLeftShift));
   // A damaged map's length byte may claim more than the twelve characters the title holds.
   TShortString<12>& title = CurrentLevel.Title;
-  int length = title.Length < 12 ? title.Length : 12;
-  if (key == keyBackspace && length > 0) length -= 1;
-  if (key == keyEnter) Editor.TextEntry = false;
-  if (c != '\0' && length < 12) title.Chars[length++] = c;
-  title.Length = static_cast<uint8_t>(length);
-  if (length >= 12) Editor.TextEntry = false;
+  std::string text(title.Chars, title.Length < 12 ? title.Length : 12);
+  TypeName(text, Editor.TextEntry, 12);
+  title.Set(text);
+  if (text.size() >= 12) Editor.TextEntry = false;
+  UpdateKeyHold(kTitleRepeatTicks - 1);
 }
 
 void ScrollAtEdges() {
@@ -277,6 +285,6 @@ void DumpEditor(JsonOut& out) {
                     "ImgPageUp", e.ImgPageUp)("ImgLoadSave", e.ImgLoadSave)(
                     "ImgNameInput", e.ImgNameInput)("Buttons", buttons)(
                     "PressedButton", e.PressedButton)("Page", e.Page)("Lines", e.Lines)(
-                    "HoldLock", e.HoldLock);
+                    "HoldLock", e.HoldLock)("HeldButton", e.HeldButton)("ButtonHeld", e.ButtonHeld);
               })("EditorHover", EditorHover);
 }

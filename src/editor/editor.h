@@ -52,6 +52,8 @@ struct TEditor {
   int32_t Page;
   std::string Lines[4];  // the three value lines and the page title
   bool HoldLock;         // a press that began or slid off the buttons: no button acts until release
+  int8_t HeldButton;     // the button whose hold ButtonHeld counts, -1 for none
+  uint8_t ButtonHeld;    // its hold counter (see CountHold): one press, one step
 };
 
 extern TEditor Editor;

@@ -12,6 +12,7 @@
 #include "flight/start.h"
 #include "level/level.h"
 #include "shell/helpers.h"
+#include "shell/menu.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ const char* const kKindNames[5] = {"+500 Fuel", "+1000 Fuel", "+2500 Fuel", "+50
 
 // The longest text a line can hold ("XY:" and two 32-bit numbers) fits without allocating.
 constexpr std::size_t kLineRoom = 48;
+// A held page button turns a page every 10 ticks once it repeats.
+constexpr int kPageTicks = 10;
 
 // The three component bytes of a colour and its packed form (none for the sky, which is packed
 // when it is drawn).
@@ -57,8 +60,8 @@ enum class LineKind : uint8_t {
   startPosition,    // set by clicking in the view
 };
 
-// One value line: what it shows and changes, and on which ticks its up and down buttons act
-// (TickCount mod rate = 0; 0 never).
+// One value line: what it shows and changes, and how often its held up and down buttons repeat
+// (every Rate ticks; 0 never acts).
 struct LineDef {
   LineKind Kind = LineKind::none;
   uint8_t UpRate = 0, DownRate = 0;
@@ -302,11 +305,20 @@ void StepValue(const LineDef& d, int line, int dir) {
   }
 }
 
+// One press, one step: whether the held button acts in this tick; its hold counter then counts
+// the tick, repeating every Rate ticks.
+bool ButtonActs(int rate) {
+  const bool acts = HoldActs(Editor.ButtonHeld);
+  CountHold(Editor.ButtonHeld, true, rate);
+  return acts;
+}
+
 void TurnPage(int direction) {
-  if (TickCount % 10 == 0) {
+  if (ButtonActs(kPageTicks)) {
     Editor.Page += direction;
     if (Editor.Page > kEditorPages - 1) Editor.Page = 0;
     if (Editor.Page < 0) Editor.Page = kEditorPages - 1;
+    TraceStep("page", Editor.Page);
   }
   // The texts are rebuilt on every tick the button is held, whether or not the page turned.
   ShowPage(direction);
@@ -344,7 +356,7 @@ void PanelButton(int button) {
   const PageDef& page = kPages[Editor.Page];
   const LineDef& d = page.Lines[line];
   const uint8_t rate = dir > 0 ? d.UpRate : d.DownRate;
-  if (rate == 0 || TickCount % rate != 0) return;
+  if (rate == 0 || !ButtonActs(rate)) return;
   StepValue(d, line, dir);
   WriteLine(line, d, false, 0);
   // The place shown changed: so did the kind beside it.

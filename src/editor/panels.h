@@ -10,8 +10,10 @@ enum : int { stepNext = 1, stepPrevious = -1 };
 void SetUpPanel();
 // The name of a landing-place kind; empty for any kind outside 0..4.
 const std::string& KindName(uint8_t kind);
-// The action of button 0..7 on the current page, on the ticks its rate allows: the value
-// buttons change a field and write its line anew, the page buttons turn the page.
+// The action of button 0..7 on the current page, called on every tick the button is held: it
+// acts on the first and, held on, repeats at the button's rate (Editor.ButtonHeld counts the
+// hold). The value buttons change a field and write its line anew, the page buttons turn the
+// page.
 void PanelButton(int button);
 // Rebuilds the four texts of the current page and PlaceMode; Direction is the page button's.
 void ShowPage(int direction);

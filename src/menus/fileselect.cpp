@@ -115,8 +115,6 @@ void Return() {
   }
 }
 
-bool Fires(int key) { return KeyDown(key) && KeyHold[key] == 0; }
-
 TRect RowRect(int k, const std::string& name) {
   return RectLTWH(10, 30 + 16 * k, TextWidth(StandardFont, name), 16);
 }
@@ -178,7 +176,8 @@ void SetFileAction(int32_t action, void (*perform)()) {
     if (a.code == action) a.perform = perform;
 }
 
-void TypeFileName() { TypeName(FileSelector.FileName, FileSelector.Editing); }
+// File names have no length limit of their own.
+void TypeFileName() { TypeName(FileSelector.FileName, FileSelector.Editing, std::string::npos); }
 
 void FileSelectTick() {
   TmyFilelist& f = FileSelector;
@@ -196,17 +195,19 @@ void FileSelectTick() {
         f.Selected = f.Top + k;
     }
   }
-  if (Fires(keyUp) && f.Selected > 0) {
+  if (KeyFires(keyUp) && f.Selected > 0) {
     if (f.Selected > 14) f.Top -= 1;
     f.Selected -= 1;
+    TraceStep("files", f.Selected);
   }
-  if (Fires(keyDown) && f.Selected < count - 1) {
+  if (KeyFires(keyDown) && f.Selected < count - 1) {
     f.Selected += 1;
     if (f.Selected > 14) f.Top += 1;
+    TraceStep("files", f.Selected);
   }
   if (KeyDown(keyEscape)) Return();
   const bool writes = f.Action == actSaveGame || (f.Action == actEditorMap && IsSaveRole());
-  if (Fires(keyEnter) && (HasChosenFile() || writes)) PerformAction();
+  if (KeyFires(keyEnter) && (HasChosenFile() || writes)) PerformAction();
   if (IsSaveRole()) {
     if (MouseDown(0) && ClickCount == 0 && PointInRect(CursorPos, kNameBox)) f.Editing = true;
     if (f.Editing) TypeFileName();

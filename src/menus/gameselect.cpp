@@ -139,6 +139,9 @@ void EnterGameSelect(int32_t) {
   GameSelect.GameChoice = choiceQuickGame;
 }
 
+// A held Up or Down steps every 10 ticks once it repeats.
+constexpr int kRepeatTicks = 10;
+
 void GameSelectTick() {
   AdvanceStarsRightReenter();
   TickCount = static_cast<uint8_t>(TickCount + 1);
@@ -163,10 +166,14 @@ void GameSelectTick() {
   }
 
   uint8_t& choice = GameSelect.GameChoice;
-  if (HeldOnBeat(keyUp, TickCount, 10)) choice = static_cast<uint8_t>(WrapChoice(choice, -1, kChoiceEntries));
-  if (HeldOnBeat(keyDown, TickCount, 10)) choice = static_cast<uint8_t>(WrapChoice(choice, +1, kChoiceEntries));
+  for (const int key : {keyUp, keyDown}) {
+    if (!KeyFires(key)) continue;
+    choice = static_cast<uint8_t>(WrapChoice(choice, key == keyUp ? -1 : +1, kChoiceEntries));
+    TraceStep("gameselect", choice);
+  }
   if (KeyDown(keyEscape) && InputArmed) SwitchScreen(modeMainMenu);
   if (KeyDown(keyEnter) && InputArmed) PerformChoice(choice);
+  if (ScreenMode == modeGameSelect) UpdateKeyHold(kRepeatTicks - 1);
 }
 
 void DrawGameSelect() {

@@ -27,8 +27,6 @@ TRect RowRect(int row) { return RectLTWH(10, 54 + 16 * row, 228, 16); }
 TRect AcceptRect() { return RectLTWH(16, 242, TextWidth(StandardFont, "Accept"), 16); }
 TRect CancelRect() { return RectLTWH(16, 292, TextWidth(StandardFont, "Cancel"), 16); }
 
-bool Fires(int key) { return KeyDown(key) && KeyHold[key] == 0; }
-
 bool LoadOptionImage(ImageHandle& image, const char* key) {
   const int code = LoadImage(image, key, Options.MenuFormat);
   if (code == 0) return true;
@@ -110,7 +108,7 @@ void AcceptOptions() {
 }
 
 void TypePlayerName() {
-  TypeName(OptionMenu.WorkName, OptionMenu.NameEditing);
+  TypeName(OptionMenu.WorkName, OptionMenu.NameEditing, kNameRoom);
   if (OptionMenu.WorkName.size() > kNameRoom) OptionMenu.WorkName.resize(kNameRoom);
 }
 
@@ -138,13 +136,16 @@ void OptionsTick() {
   for (int row = rowParticles; row <= rowGround; ++row)
     clickable = clickable || PointInRect(CursorPos, RowRect(row));
   CursorPattern = clickable ? 1 : 0;
-  if (Fires(keyUp)) m.Row = static_cast<uint8_t>(WrapChoice(m.Row, -1, kOptionRows));
-  if (Fires(keyDown)) m.Row = static_cast<uint8_t>(WrapChoice(m.Row, +1, kOptionRows));
+  for (const int key : {keyUp, keyDown}) {
+    if (!KeyFires(key)) continue;
+    m.Row = static_cast<uint8_t>(WrapChoice(m.Row, key == keyUp ? -1 : +1, kOptionRows));
+    TraceStep("options", m.Row);
+  }
   if (KeyDown(keyEscape) || (MouseDown(0) && PointInRect(CursorPos, CancelRect()))) {
     SwitchScreen(modeMainMenu);
     return;
   }
-  if (Fires(keyEnter) && InputArmed && (m.Row != rowPlayerName || !m.NameEditing)) ActOnRow(m.Row);
+  if (KeyFires(keyEnter) && InputArmed && (m.Row != rowPlayerName || !m.NameEditing)) ActOnRow(m.Row);
   if (m.NameEditing) TypePlayerName();
   UpdateKeyHold(15);
   UpdateClickRepeat();

@@ -54,30 +54,35 @@ int PadAxisKey(PadAxis axis, int direction) {
   }
 }
 
-void Gamepad::Hold(bool& held, int key, bool down) {
+void Gamepad::Hold(bool& held, int key, bool down, double time) {
   if (held == down) return;
   held = down;
-  if (key) InputPadKey(key, down);
+  if (!key) return;
+  if (time < 0)
+    InputPadKey(key, down);
+  else
+    QueuePadKey(time, key, down);
 }
 
-void Gamepad::Button(PadButton button, bool down) {
+void Gamepad::Button(PadButton button, bool down, double time) {
   const int b = static_cast<int>(button);
   if (b < 0 || b >= kButtons) return;
-  Hold(buttons_[b], PadButtonKey(button), down);
+  Hold(buttons_[b], PadButtonKey(button), down, time);
 }
 
-void Gamepad::Axis(PadAxis axis, int value) {
+void Gamepad::Axis(PadAxis axis, int value, double time) {
   const int a = static_cast<int>(axis);
   if (a < 0 || a >= kAxes) return;
   auto held = [](bool was, int travel) { return was ? travel >= kRelease : travel >= kPress; };
-  Hold(axisNegative_[a], PadAxisKey(axis, -1), held(axisNegative_[a], -value));
-  Hold(axisPositive_[a], PadAxisKey(axis, +1), held(axisPositive_[a], value));
+  Hold(axisNegative_[a], PadAxisKey(axis, -1), held(axisNegative_[a], -value), time);
+  Hold(axisPositive_[a], PadAxisKey(axis, +1), held(axisPositive_[a], value), time);
 }
 
-void Gamepad::ReleaseAll() {
-  for (int b = 0; b < kButtons; ++b) Hold(buttons_[b], PadButtonKey(static_cast<PadButton>(b)), false);
+void Gamepad::ReleaseAll(double time) {
+  for (int b = 0; b < kButtons; ++b)
+    Hold(buttons_[b], PadButtonKey(static_cast<PadButton>(b)), false, time);
   for (int a = 0; a < kAxes; ++a) {
-    Hold(axisNegative_[a], PadAxisKey(static_cast<PadAxis>(a), -1), false);
-    Hold(axisPositive_[a], PadAxisKey(static_cast<PadAxis>(a), +1), false);
+    Hold(axisNegative_[a], PadAxisKey(static_cast<PadAxis>(a), -1), false, time);
+    Hold(axisPositive_[a], PadAxisKey(static_cast<PadAxis>(a), +1), false, time);
   }
 }

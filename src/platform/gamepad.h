@@ -22,20 +22,22 @@ int PadButtonKey(PadButton button);
 int PadAxisKey(PadAxis axis, int direction);
 
 // One pad: which of its controls hold a key now. Each change reaches the input state through
-// InputPadKey, so the keyboard and other pads keep their own holds.
+// InputPadKey, so the keyboard and other pads keep their own holds: at once, or queued for its
+// tick when the event's Time (seconds, see QueuePadKey) is given.
 class Gamepad {
  public:
-  void Button(PadButton button, bool down);
+  static constexpr double kAtOnce = -1.0;
+  void Button(PadButton button, bool down, double time = kAtOnce);
   // Value -32768..32767 (triggers 0..32767). A direction is held from 50 % of the travel and let
   // go below 35 %, so a stick resting near the threshold does not chatter.
-  void Axis(PadAxis axis, int value);
+  void Axis(PadAxis axis, int value, double time = kAtOnce);
   // Everything this pad holds is let go (unplugged, or the window lost the focus).
-  void ReleaseAll();
+  void ReleaseAll(double time = kAtOnce);
 
  private:
   static constexpr int kButtons = static_cast<int>(PadButton::Count);
   static constexpr int kAxes = static_cast<int>(PadAxis::Count);
-  void Hold(bool& held, int key, bool down);
+  void Hold(bool& held, int key, bool down, double time);
   bool buttons_[kButtons] = {};
   bool axisNegative_[kAxes] = {};
   bool axisPositive_[kAxes] = {};

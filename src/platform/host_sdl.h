@@ -18,13 +18,16 @@ class SdlHost : public Host {
   void Present(const Canvas& canvas) override;
   bool OpenInput() override;
   void CloseInput() override;
+  // Queues the events read so far, each with the time it was read from the system
+  // (src/platform/events_sdl.cpp).
   bool PumpEvents() override;
   bool OpenAudio() override;
   void CloseAudio() override;
   void ShowError(const std::string& caption, const std::string& text) override;
   double Now() override;
   // Between two passes of the main loop: a renderer that waits for the display's refresh has
-  // paced the loop already; otherwise this sleeps until the next frame at the display's rate.
+  // paced the loop already; otherwise this waits until the next frame at the display's rate,
+  // reading the system's events as they come so that each is stamped with its own time.
   void WaitForNextFrame();
 
  private:
@@ -50,10 +53,11 @@ class SdlHost : public Host {
     Gamepad state;
   };
   std::map<int, Pad> pads_;  // by joystick instance id
+  // The key whose press typed the next text event, and whether that press was the system's
+  // repeat (whose text the game leaves alone: it repeats held keys itself).
+  int lastPressScan_ = 0;
+  bool lastPressRepeat_ = false;
   // KESTOR_FRAME_LOG: when each frame was presented (wall clock) and the CPU time used by then.
   std::string frameLogPath_;
   std::vector<std::pair<double, double>> frameLog_;
 };
-
-// Maps an SDL scancode to the game's scan code numbering (0 when the key has none).
-int ScanCodeFromSdl(int sdlScancode);

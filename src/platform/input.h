@@ -1,4 +1,4 @@
-// Keyboard and mouse state by scan code, fed by the host's events and sampled by UpdateInput.
+// Keyboard and mouse state by scan code, fed by the host's events (at once, or queued with their time) and sampled by UpdateInput.
 #pragma once
 #include <cstdint>
 
@@ -53,3 +53,39 @@ void InputPadKey(int scanCode, bool down);
 // while it has not: the player is away.
 void InputSetFocus(bool focused);
 bool InputFocused();
+
+// Timed events. A host queues each event with the time it happened (seconds on the clock the
+// frame loop runs on); before each tick the frame loop takes the events up to that tick's own
+// time, so a press lasts as many ticks as it lasted hundredths of a second, however the frames
+// ran. A key or button pressed and released within one take still reads down for that tick:
+// its release is taken with the next tick; a second press waits for the tick after that, so
+// taps that arrive together (a stalled program reads them all at once) still count one by one.
+void QueueKeyEvent(double time, int scanCode, bool down);
+void QueuePadKey(double time, int scanCode, bool down);
+void QueueMouseMove(double time, int dx, int dy);
+void QueuePointerAt(double time, int x, int y);
+void QueueMouseButton(double time, int button, bool down);
+// Focus lost (every keyboard key up, see InputReleaseAll) or gained.
+void QueueFocus(double time, bool focused);
+// A character the host's keyboard layout made (only with InputUseHostText), from ScanCode's
+// press (0 when the host does not say which key).
+void QueueText(double time, int scanCode, char c);
+void InputTakeEvents(double time);
+// Time of the oldest queued key or button event; a huge value when there is none.
+double OldestQueuedPress();
+// Whether a keyboard key, a pad control or a mouse button is held in the state taken so far.
+bool AnythingHeld();
+
+// Typing. Each press of a key is one typed key of the tick in which it went down, in order, so
+// none is lost however fast the keys follow one another: Backspace and Enter as '\b' and '\r',
+// letters and Space as the character of the keyboard layout. The layout is the host's own
+// (characters queued by QueueText) once InputUseHostText(true); otherwise the fixed table of
+// LayoutCharacter with Left Shift for capitals.
+void InputUseHostText(bool on);
+struct TypedKey {
+  int ScanCode;  // the key pressed; 0 when the host did not say
+  char Char;
+};
+// The keys typed since the previous UpdateInput, oldest first.
+int TypedCount();
+TypedKey Typed(int index);

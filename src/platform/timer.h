@@ -10,6 +10,8 @@ class FrameTimer {
   int Pass(double now);
   // Frames per second measured over the last batch of passes (shown by the frame counter).
   int MeasuredFps() const { return fps_; }
+  // Part of a tick owed but not run yet (0..1), after Pass.
+  double Backlog() const { return accumulator_; }
 
  private:
   double last_ = 0.0;

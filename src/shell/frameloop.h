@@ -3,8 +3,9 @@
 
 // Starts the frame timer at Now (seconds), once start-up is complete.
 void StartFrameTimer(double now);
-// One idle pass at time Now: the active screen's frame, then its ticks (at most eight). An I/O
-// error in either is shown in the error box and the program goes on.
+// One idle pass at time Now: the active screen's frame, then its ticks (at most eight), each
+// after taking the queued input up to its own time. An I/O error in either is shown in the
+// error box and the program goes on.
 void ProgramPass(double now);
 // Measured frames per second of the frame timer.
 int MeasuredFps();

@@ -8,6 +8,7 @@
 #include "platform/rng.h"
 #include "shell/fields.h"
 #include "shell/shell.h"
+#include "shell/typing.h"
 
 TPoint CursorPos;
 uint8_t CursorPattern;
@@ -20,7 +21,7 @@ uint8_t MenuTick;
 bool MenuArmed;
 uint8_t KeyHold[256];
 uint32_t ClickCount;
-uint32_t ClickDelay;
+uint32_t ClickDelay = kClickFirstDelay;
 
 void MoveCursor() {
   const int64_t x = static_cast<int64_t>(CursorPos.X) + MouseDeltaX();
@@ -66,25 +67,6 @@ void AdvanceStarsDown() {
   }
 }
 
-void UpdateKeyHold(int limit) {
-  for (int k = 0; k < 256; ++k) {
-    KeyHold[k] = KeyDown(k) ? static_cast<uint8_t>(KeyHold[k] + 1) : 0;
-    if (KeyHold[k] > limit) KeyHold[k] = 0;
-  }
-}
-
-void UpdateClickRepeat() {
-  if (MouseDown(0)) ClickCount += 1;
-  if (ClickCount > ClickDelay) {
-    ClickCount = 0;
-    ClickDelay = 5;
-  }
-  if (MouseUp(0)) {
-    ClickCount = 0;
-    ClickDelay = 20;
-  }
-}
-
 void DisarmMenu() {
   MenuTick = 0;
   MenuArmed = false;
@@ -102,7 +84,9 @@ void ResetHelpers() {
   MenuArmed = false;
   std::memset(KeyHold, 0, sizeof KeyHold);
   ClickCount = 0;
-  ClickDelay = 0;
+  // A button never pressed counts as released: the first press repeats only after the delay.
+  ClickDelay = kClickFirstDelay;
+  ResetTyping();
   InputReset();
 }
 

@@ -1,4 +1,4 @@
-// The helpers every screen shares: hit tests, the cursor, the star field, tick counters and arming, key and click repeat.
+// The helpers every screen shares: hit tests, the cursor, the star field, tick counters and arming, the key and click counters.
 #pragma once
 #include <cstdint>
 #include "platform/types.h"
@@ -27,8 +27,8 @@ extern bool InputArmed;
 extern uint8_t KeyHold[256];
 extern uint32_t ClickCount;
 extern uint32_t ClickDelay;
-void UpdateKeyHold(int limit);
-void UpdateClickRepeat();
+// ClickDelay after a release, and before the first press of a run.
+constexpr uint32_t kClickFirstDelay = 20;
 
 
 // The main menu's own tick counter and input arming, which the pause menu and the highscores

@@ -1,60 +1,39 @@
-// The letter table of name typing.
+// Typing names: the keys typed in a tick as the keyboard's layout gives them, and a held key's repeat.
 #include "shell/typing.h"
-
-#include <cctype>
 
 #include "platform/input.h"
 #include "shell/helpers.h"
+#include "shell/menu.h"
 
-int HighestKeyDown() {
-  for (int k = 255; k > 0; --k)
-    if (k != keyLeftShift && KeyDown(k)) return k;
-  return 0;
-}
+namespace {
+// The last key typed, which repeats while it is held.
+TypedKey g_last;
 
-char TypedCharacter(int scanCode, bool shift) {
-  if (scanCode == keySpace) return ' ';
-  char c = 0;
-  switch (scanCode) {
-    case 16: c = 'q'; break;
-    case 17: c = 'w'; break;
-    case 18: c = 'e'; break;
-    case 19: c = 'r'; break;
-    case 20: c = 't'; break;
-    case 21: c = 'z'; break;
-    case 22: c = 'u'; break;
-    case 23: c = 'i'; break;
-    case 24: c = 'o'; break;
-    case 25: c = 'p'; break;
-    case 30: c = 'a'; break;
-    case 31: c = 's'; break;
-    case 32: c = 'd'; break;
-    case 33: c = 'f'; break;
-    case 34: c = 'g'; break;
-    case 35: c = 'h'; break;
-    case 36: c = 'j'; break;
-    case 37: c = 'k'; break;
-    case 38: c = 'l'; break;
-    case 44: c = 'y'; break;
-    case 45: c = 'x'; break;
-    case 46: c = 'c'; break;
-    case 47: c = 'v'; break;
-    case 48: c = 'b'; break;
-    case 49: c = 'n'; break;
-    case 50: c = 'm'; break;
-    default: return 0;
-  }
-  return shift ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-}
-
-void TypeName(std::string& text, bool& editing) {
-  const int key = HighestKeyDown();
-  if (key == 0 || KeyHold[key] != 0) return;
-  if (key == keyBackspace) {
+void TypeOne(std::string& text, bool& editing, std::size_t room, TypedKey key) {
+  if (key.Char == '\b') {
     if (!text.empty()) text.pop_back();
-  } else if (key == keyEnter) {
+  } else if (key.Char == '\r') {
     editing = false;
-  } else if (const char c = TypedCharacter(key, KeyDown(keyLeftShift))) {
-    text.push_back(c);
+  } else if (TypableCharacter(key.Char) && text.size() < room) {
+    text.push_back(key.Char);
   }
 }
+}  // namespace
+
+bool TypableCharacter(char c) { return c == ' ' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+void TypeName(std::string& text, bool& editing, std::size_t room) {
+  for (int i = 0; i < TypedCount() && editing; ++i) {
+    const TypedKey key = Typed(i);
+    if (key.Char == '\r' && KeyHold[keyEnter] != 0) continue;
+    g_last = key;
+    // A press starts the key's hold afresh, however closely it followed the last one.
+    if (key.ScanCode > 0 && key.ScanCode < 256) KeyHold[key.ScanCode] = 0;
+    TypeOne(text, editing, room, key);
+  }
+  if (TypedCount() == 0 && editing && g_last.ScanCode != 0 && KeyDown(g_last.ScanCode) &&
+      KeyHold[g_last.ScanCode] == kFirstRepeat)
+    TypeOne(text, editing, room, g_last);
+}
+
+void ResetTyping() { g_last = {}; }

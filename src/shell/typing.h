@@ -1,14 +1,15 @@
-// Typing names with the keyboard: the key that counts in a tick, and the character it gives.
+// Typing names with the keyboard: every key typed in a tick, in order, and the repeat of a held key.
 #pragma once
+#include <cstddef>
 #include <string>
 
-// The highest scan code held now, Left Shift left out; 0 when none is.
-int HighestKeyDown();
-// The character of a letter key or Space, upper-case with Shift (letters laid out as on a German
-// keyboard, Y and Z swapped against the US layout); 0 for any other key. Digits and punctuation
-// cannot be typed.
-char TypedCharacter(int scanCode, bool shift);
-// One tick of typing into Text with the shared key-hold counters: the key that counts acts when
-// its counter is 0; Backspace takes the last character, Enter ends the typing (Editing false),
-// a letter or Space is appended.
-void TypeName(std::string& text, bool& editing);
+// Whether C may be typed into a name: letters and Space.
+bool TypableCharacter(char c);
+// One tick of typing into Text, at most Room characters. Every key typed in the tick counts, in
+// order: Backspace takes the last character, Enter ends the typing (Editing false; what follows
+// it in the tick is not typed), a letter or Space is appended. An Enter whose KeyHold entry is
+// not 0 belongs to what began the typing and is passed over. The last key typed, while still
+// held, types again by the screen's key counters (KeyHold, see UpdateKeyHold), counted from its
+// last press.
+void TypeName(std::string& text, bool& editing, std::size_t room);
+void ResetTyping();
