@@ -4,8 +4,15 @@
 #include <cstring>
 #include <functional>
 
+#include "campaign/campaign.h"
 #include "campaign/savegame.h"
+#include "campaign/shop.h"
 #include "campaign/totals.h"
+#include "campaign_fixture.h"
+#include "flight/start.h"
+#include "flight/values.h"
+#include "screen_driver.h"
+#include "shell/screens.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +35,8 @@ void SetTotals() {
   CampaignTotals.FuelBurned = 8123.5;
   CampaignTotals.TicksFlown = 98765;
 }
+
+using CampaignTotalsCounting = CampaignFixture;
 
 }  // namespace
 
@@ -94,4 +103,34 @@ TEST(CampaignTotalsFile, UnknownTotalsAreSavedAsUnknown) {
   SetTotals();
   ReadTotalsBeside(save, RecordAtLevel(2));
   EXPECT_FALSE(CampaignTotals.Known);
+}
+
+// Counting in the flight: a campaign flight left to fall crashes once, burns nothing and lands
+// nowhere; the same fall in a quick game counts nothing.
+TEST_F(CampaignTotalsCounting, AFallWithoutThrustIsOneCrash) {
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "quick game" : "campaign");
+    NewGame(false);
+    ApplyPurchases();
+    if (quick)
+      StartQuickGame();
+    else
+      StartCampaignLevel(0);
+    ASSERT_EQ(ScreenMode, modeFlight);
+    const int32_t first = Attempts;
+    int ticks = 0;
+    while (Attempts == first && ticks < 20000) {
+      Tick();
+      ++ticks;
+    }
+    ASSERT_EQ(Attempts, first + 1) << "no crash and restart in " << ticks << " ticks";
+    EXPECT_TRUE(CampaignTotals.Known);
+    EXPECT_EQ(CampaignTotals.Crashes, quick ? 0 : 1);
+    EXPECT_EQ(CampaignTotals.Landings, 0);
+    EXPECT_EQ(CampaignTotals.FuelBurned, 0.0);
+    if (quick)
+      EXPECT_EQ(CampaignTotals.TicksFlown, 0);
+    else
+      EXPECT_GT(CampaignTotals.TicksFlown, 0);
+  }
 }
