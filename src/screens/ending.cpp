@@ -124,7 +124,13 @@ void DrawCraft() {
   const int bob = static_cast<int>(std::lround(3.0 * std::sin(Ending.Ticks / 40.0)));
   // The flame flickers by the clock: drawing never draws from the game's random numbers.
   const int flicker = (Ending.Ticks * 37) % 60;
-  Screen.DrawImageRotated(Ending.Flame, kCraftX, y + 30 + bob, 192, 200 + flicker, 0, fxAdd);
+  // The flame's first patterns are its brightest (a flame particle darkens as it ages).
+  const ImageData* flame = GetImage(Ending.Flame);
+  const int patterns = flame && flame->PatternCount > 0 ? flame->PatternCount : 1;
+  for (int k = 0; k < 3; ++k)
+    Screen.DrawImageRotated(Ending.Flame, kCraftX, y + 20 + 8 * k + bob, 192,
+                            160 + flicker - 30 * k, std::min(patterns - 1, k + (Ending.Ticks / 3) % 2),
+                            fxAdd);
   Screen.DrawImageRotated(Ending.CraftImage, kCraftX, y + bob, 64, 512, 0, fxBlend);
 }
 
