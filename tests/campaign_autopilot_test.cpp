@@ -8,6 +8,7 @@
 #include "campaign/campaign.h"
 #include "campaign/conclude.h"
 #include "campaign/shop.h"
+#include "campaign/totals.h"
 #include "campaign_fixture.h"
 #include "screen_driver.h"
 #include "flight/autopilot.h"
@@ -15,6 +16,7 @@
 #include "flight/values.h"
 #include "level/level.h"
 #include "platform/input.h"
+#include "screens/ending.h"
 #include "shell/screens.h"
 
 using namespace testsupport;
@@ -54,6 +56,7 @@ struct LevelRun {
   bool completed = false;
   int32_t attempts = 0, ticks = 0, earnings = 0;
   float fuel = 0.0f;
+  int32_t landings = 0;  // touchdowns that held, seen tick by tick
 };
 
 // Flies the level on the screen as it stands, the autopilot's keys going through the input
@@ -64,8 +67,12 @@ LevelRun FlyLevel() {
   const int32_t first = Attempts;
   while (r.ticks < 60000 && Attempts - first < 3 && ScreenMode == modeFlight) {
     AutopilotTick();
+    const int32_t state = FlightState;
     Tick();
     ++r.ticks;
+    if (state != flightLanded && state != flightComplete &&
+        (FlightState == flightLanded || FlightState == flightComplete))
+      ++r.landings;
     if (FlightState == flightComplete) {
       r.completed = true;
       break;
@@ -84,6 +91,8 @@ LevelRun FlyLevel() {
 // level the attempts, ticks, fuel left, the flight's earnings and the money after the shop.
 TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
   NewGame(false);
+  int64_t earned = 0, ticks = 0;
+  int32_t landings = 0, crashes = 0;
   std::printf("level  title         attempts  ticks  fuel left  earned  money after shop  outfit\n");
   for (int n = 0; n < 14; ++n) {
     ASSERT_TRUE(TicksUntil(modeShop, 100));
@@ -101,6 +110,10 @@ TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
                 counter.Placedetector ? ", placedetector" : "",
                 counter.HeatExchanger ? ", heat exchanger" : "");
     ASSERT_TRUE(r.completed) << "level " << n << " not won in " << r.attempts << " attempts";
+    earned += r.earnings;
+    ticks += r.ticks;
+    landings += r.landings;
+    crashes += r.attempts - 1;  // every start after the first followed a crash
     EXPECT_LE(r.attempts, 3);
     // MISSION COMPLETE takes a key once its input is armed: the next shop, earnings paid.
     const int32_t money = Craft.Money;
@@ -112,7 +125,29 @@ TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
       EXPECT_EQ(Craft.Money, money + r.earnings);
     }
   }
-  EXPECT_EQ(ScreenMode, modeMainMenu);  // the campaign is over
+  // The campaign is over: its ending, with the totals of what happened.
+  ASSERT_EQ(ScreenMode, modeEnding);
+  const TCampaignTotals& t = CampaignTotals;
+  std::printf("totals: earned %lld, landings %d, crashes %d, fuel burned %.0f, ticks %lld of %lld\n",
+              static_cast<long long>(t.MoneyEarned), t.Landings, t.Crashes, t.FuelBurned,
+              static_cast<long long>(t.TicksFlown), static_cast<long long>(ticks));
+  EXPECT_TRUE(t.Known);
+  EXPECT_EQ(t.MoneyEarned, earned);
+  EXPECT_EQ(t.Landings, landings);
+  EXPECT_GE(t.Landings, 14);
+  EXPECT_EQ(t.Crashes, crashes);
+  EXPECT_GT(t.FuelBurned, 0.0);
+  // In play on every flown tick but those of the explosions.
+  EXPECT_LE(t.TicksFlown, ticks);
+  EXPECT_GT(t.TicksFlown, ticks - 1000 * (crashes + 1));
+  // A key skips it once it is armed: the credits, and Escape there to the main menu.
+  Press(keySpace);
+  EXPECT_EQ(ScreenMode, modeEnding);
+  Ticks(kEndingArmTicks);
+  Press(keySpace);
+  ASSERT_EQ(ScreenMode, modeCredits);
+  Press(keyEscape);
+  EXPECT_EQ(ScreenMode, modeMainMenu);
   EXPECT_EQ(LevelNumber, 0);
 }
 

@@ -94,6 +94,8 @@ TEST(FilesFlow, CampaignSavedInTheShopLoadsIntoTheSameShop) {
     const fs::path saved = folder.path() / "save" / "Save.ksg";
     ASSERT_TRUE(fs::exists(saved)) << trace;
     EXPECT_EQ(fs::file_size(saved), 140u);
+    // The campaign's totals beside it, and loaded with it.
+    EXPECT_TRUE(fs::is_regular_file(folder.path() / "save" / "Save.ksg.totals"));
     // The save said so at once, in the selector the player typed the name into.
     EXPECT_NE(trace.find("290 notice Game saved: Save.ksg"), std::string::npos) << trace;
     const std::string state = ReadText(folder.path() / "state.json");
@@ -101,6 +103,7 @@ TEST(FilesFlow, CampaignSavedInTheShopLoadsIntoTheSameShop) {
     EXPECT_EQ(JsonValue(shop, "Money"), "990");
     EXPECT_EQ(JsonValue(shop, "Fuel"), "1010");
     EXPECT_EQ(JsonValue(state, "LevelNumber"), "0");
+    EXPECT_EQ(JsonValue(JsonValue(state, "CampaignTotals"), "Known"), "true");
     EXPECT_EQ(JsonValue(JsonValue(state, "FileSelector"), "FileName"), "\"Save.ksg\"");
   }
 }

@@ -89,6 +89,44 @@ TSaveRecord RecordOf(const std::vector<unsigned char>& bytes) {
 
 }  // namespace
 
+// Each way into the selector names its use; save games are listed with their world and date.
+TEST_F(FileSelect, TitlePerUseAndSaveGamesWithWorldAndDate) {
+  struct Case {
+    const char* role;
+    const char* folder;
+    int32_t action;
+    int32_t returnTo;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"save", "save", actSaveGame, retShop, "SAVE GAME"},
+      {"load", "save", actLoadGame, retMainMenu, "LOAD GAME"},
+      {"open", "map", actEditorMap, retEditor, "OPEN MAP"},
+      {"open", "map", actPlayMap, retEndGame, "OPEN MAP"},
+      {"save", "map", actEditorMap, retEditor, "SAVE MAP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Open(c.role, c.folder, c.action, c.returnTo);
+    EXPECT_EQ(FileSelectTitle(), c.title);
+  }
+
+  CampaignLevels[4].Title.Set("Ice Moon");
+  TSaveRecord record{};
+  record.LevelNumber = 4;
+  WriteBytes(Save("Fifth.ksg"), &record, sizeof record);
+  record.LevelNumber = 200;
+  WriteBytes(Save("Foreign.ksg"), &record, sizeof record);
+  WriteBytes(Save("Short.ksg"), &record, 10);
+  const std::string world = "5. Ice Moon   ";
+  const std::string fifth = DescribeSaveGame("save", "Fifth.ksg");
+  EXPECT_EQ(fifth.substr(0, world.size()), world);
+  EXPECT_EQ(fifth.size(), world.size() + 16) << fifth;  // YYYY-MM-DD HH:MM
+  EXPECT_EQ(DescribeSaveGame("save", "Foreign.ksg"), "not a game of this campaign");
+  EXPECT_EQ(DescribeSaveGame("save", "Short.ksg"), "cannot be read");
+  EXPECT_EQ(DescribeSaveGame("map", "Fifth.ksg"), "");
+}
+
 TEST_F(FileSelect, ListsMatchingEntriesOfAnyCaseSortedByName) {
   for (const char* name : {"b.kmf", "A.KMF", "c.Kmf", "notes.txt", "a.kmf"})
     WriteBytes(folder.path() / "maps" / name, "x", 1);

@@ -393,8 +393,8 @@ TEST_F(HighscoreFixture, CampaignConclusionNeverTouchesTheTable) {
   FlightState = 20;
   MenuArmed = true;
   ConcludeLevel();
-  EXPECT_EQ(ScreenMode, modeMainMenu);
-  EXPECT_EQ(LevelNumber, 0);
+  // The campaign's ending, where the menus start counting anew.
+  EXPECT_EQ(ScreenMode, modeEnding);
   EXPECT_EQ(FlightState, 1);
   EXPECT_FALSE(MenuArmed);
   EXPECT_FALSE(fs::exists(ScoresPath()));

@@ -147,6 +147,46 @@ TEST_F(PauseMenuTest, QuitGoesToTheHighscoresOnlyFromAQuickGame) {
   }
 }
 
+// The pointer chooses as the keys do: moving onto an entry picks it, a click acts on it once the
+// menu is armed, and a pointer left resting over an entry does not take the choice back from the
+// keys.
+TEST_F(PauseMenuTest, PointerChoosesAndClicksEntries) {
+  ASSERT_TRUE(LoadFont(MenuFont, std::string(KT_DATA_DIR) + "/menu2.Fnt", fmtARGB1555));
+  QuickGame = false;
+  PauseChoice = 0;
+  InputPointerAt(256, 220);  // over QUIT GAME
+  PauseTick();
+  EXPECT_EQ(PauseChoice, 2);
+  // Keys still move the choice with the pointer at rest over QUIT GAME.
+  InputKeyEvent(keyUp, true);
+  for (int tick = 2; tick <= 10; ++tick) PauseTick();
+  InputKeyEvent(keyUp, false);
+  PauseTick();
+  EXPECT_EQ(PauseChoice, 1);
+  // A click before the menu is armed does nothing.
+  InputPointerAt(256, 160);  // over RESUME GAME
+  InputMouseButton(0, true);
+  PauseTick();
+  InputMouseButton(0, false);
+  PauseTick();
+  EXPECT_EQ(PauseChoice, 0);
+  EXPECT_EQ(ScreenMode, modePause);
+  while (!MenuArmed) PauseTick();
+  // A click beside the entries does nothing; one on RESUME GAME goes back to the flight.
+  InputPointerAt(40, 160);
+  InputMouseButton(0, true);
+  PauseTick();
+  InputMouseButton(0, false);
+  PauseTick();
+  EXPECT_EQ(ScreenMode, modePause);
+  InputPointerAt(256, 160);
+  InputMouseButton(0, true);
+  PauseTick();
+  InputMouseButton(0, false);
+  EXPECT_EQ(ScreenMode, modeFlight);
+  FreeFont(MenuFont);
+}
+
 // Brightest green of the pixels in a band of rows across the text column.
 int MaxGreen(int top, int bottom) {
   int best = 0;

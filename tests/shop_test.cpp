@@ -423,8 +423,7 @@ TEST_F(Shop, CompletionAddsTheEarningsOnceAndLevel13EndsTheCampaign) {
   LevelNumber = 13;
   MenuArmed = true;
   ConcludeLevel();
-  EXPECT_EQ(ScreenMode, modeMainMenu);
-  EXPECT_EQ(LevelNumber, 0);
+  EXPECT_EQ(ScreenMode, modeEnding);
   EXPECT_FALSE(MenuArmed);
 }
 

@@ -9,6 +9,7 @@
 #include "campaign/pause.h"
 #include "campaign/savegame.h"
 #include "campaign/shop.h"
+#include "campaign/totals.h"
 #include "editor/editor.h"
 #include "editor/view.h"
 #include "flight/assets.h"
@@ -30,6 +31,7 @@
 #include "menus/mainmenu.h"
 #include "menus/options.h"
 #include "screens/credits.h"
+#include "screens/ending.h"
 #include "screens/intro.h"
 #include "screens/replay.h"
 #include "shell/fields.h"
@@ -44,7 +46,8 @@ namespace {
 // Modes not listed here (2, 8, 9, 10) name no screen.
 const TScreen kScreens[] = {
     {modeMainMenu, MainMenuEnter, MainMenuLeave, MainMenuTick, DrawMainMenu},
-    {modeFlight, nullptr, FlightLeave, FlightTick, RenderFlight},
+    // The campaign's totals are kept around the flight's own tick.
+    {modeFlight, nullptr, FlightLeave, CampaignFlightTick, RenderFlight},
     {modeCredits, EnterCredits, LeaveCredits, CreditsTick, CreditsRender},
     {modeGameSelect, EnterGameSelect, nullptr, GameSelectTick, DrawGameSelect},
     {modePause, PauseEnter, PauseLeave, PauseTick, DrawPause},
@@ -57,6 +60,7 @@ const TScreen kScreens[] = {
     {modeOptions, EnterOptions, LeaveOptions, OptionsTick, DrawOptions},
     {modeEditor, EditorEnter, EditorLeave, EditorTick, DrawEditor},
     {modeReplay, ReplayEnter, ReplayLeave, ReplayScreenTick, DrawReplayScreen},
+    {modeEnding, EndingEnter, EndingLeave, EndingTick, DrawEnding},
 };
 
 // The headless runner's entries go straight to a screen the way the game would get there.
@@ -82,6 +86,13 @@ const Entry kEntries[] = {
     {"mainmenu", LeaveIntro},
     {"quickgame", EnterQuickGameDirectly},
     {"credits", [] { SwitchScreen(modeCredits); }},
+    // As if the last world had just been won by a new campaign (totals zero).
+    {"ending",
+     [] {
+       NewGame(false);
+       LevelNumber = 13;
+       SwitchScreen(modeEnding);
+     }},
     {"campaign", [] { NewGame(false); }},
     {"custom", [] { NewGame(true); }},
     // The selector and the options are reached from the main menu, which gets ready first.
@@ -142,6 +153,7 @@ void InstallProgram() {
   SetFileAction(actPlayMap, PlayMapAction);
   SetFileAction(actLoadGame, LoadGameAction);
   SetFileAction(actSaveGame, SaveGameAction);
+  SetFileDescriber(DescribeSaveGame);
   // The editor's maps are loaded and saved (Load Map, and Save Map or F2) through the file
   // selector, which returns to the editor.
   SetEditorFileRequests([] { OpenFileSelector("open", "map", actEditorMap, retEditor); },
@@ -174,6 +186,8 @@ void ResetProgramState() {
   ResetOptions();
   ResetIntro();
   ResetCredits();
+  ResetEnding();
+  ResetCampaignTotals();
   ResetEditor();
   ResetReplay();
   ResetReplayScreen();
@@ -194,6 +208,8 @@ void DumpState(JsonOut& out) {
   DumpMainMenu(out);
   DumpIntro(out);
   DumpReplayScreen(out);
+  DumpEnding(out);
+  DumpCampaignTotals(out);
   Fields{out}("ScreenMode", ScreenMode);
   DumpHelpers(out);
   DumpNotice(out);

@@ -3,6 +3,7 @@
 
 #include "campaign/briefings.h"
 #include "campaign/shop.h"
+#include "campaign/totals.h"
 #include "flight/assets.h"
 #include "flight/craft.h"
 #include "level/level.h"
@@ -24,6 +25,7 @@ void NewGame(bool customGame) {
   OpenShop(customGame, true, true);
   if (customGame || ApplicationTerminated()) return;
   LevelNumber = 0;
+  StartCampaignTotals();
   const int code = LoadImage(TradeMenu.LevelPicture, "levelpic0", Options.MenuFormat);
   if (code != 0) {
     ShowErrorBox(ImageErrorText(code));

@@ -5,6 +5,7 @@
 
 #include "campaign/highscores.h"
 #include "campaign/shop.h"
+#include "campaign/totals.h"
 #include "flight/craft.h"
 #include "flight/values.h"
 #include "level/level.h"
@@ -23,10 +24,12 @@ void ConcludeLevel() {
     EnterHighscore(QuickGameScore());
     return;
   }
+  CountLevelEarnings(FlightEarnings);
   if (LevelNumber >= 13) {
     // Every file is opened through the program's folder, so the working folder needs no reset.
     FlightState = flightFlying;
-    SwitchScreen(modeMainMenu);
+    // The campaign's last world: its ending, then the credits; a custom game just ends.
+    SwitchScreen(TradeMenu.CustomGame ? modeMainMenu : modeEnding);
     return;
   }
   OpenShopForNextLevel();

@@ -15,6 +15,9 @@ enum : int8_t {
 extern int8_t PauseChoice;
 
 void PauseTick();
+// The pointer over the entries: moving onto one chooses it, a click on one also acts on it
+// (returns true then, as Enter would).
+bool PausePointer();
 void DrawPause();
 // The screen record's ways in and out: a new pause counts its arming delay from 0; quitting to
 // the main menu releases the flight.

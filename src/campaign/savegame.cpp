@@ -1,9 +1,13 @@
 // Save games: writing and reading the 140-byte record, and the file selector's campaign actions.
 #include "campaign/savegame.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <ctime>
 
 #include "campaign/shop.h"
+#include "campaign/totals.h"
 #include "flight/assets.h"
 #include "flight/start.h"
 #include "level/level.h"
@@ -12,14 +16,22 @@
 #include "shell/notice.h"
 #include "shell/shell.h"
 
-void WriteSaveGame(const std::string& name) {
+bool WriteSaveGame(const std::string& name) {
   ApplyPurchases();
   TSaveRecord record{};
   std::memcpy(&record.Craft, &Craft, sizeof(TCraftState));
   record.LevelNumber = LevelNumber;
   // A fresh folder (a portable copy just built) has no "save" yet, and a player may remove it.
   MakeWritableFolder(FolderPath("save"));
-  WriteRecords(PathInFolder("save", WithExtension(name, ".ksg")), sizeof record, &record, 1);
+  const std::string path = PathInFolder("save", WithExtension(name, ".ksg"));
+  WriteRecords(path, sizeof record, &record, 1);
+  // The game itself is saved by now; totals that cannot be written beside it only go unshown.
+  try {
+    WriteTotalsBeside(path, record);
+  } catch (const IOError&) {
+    return false;
+  }
+  return true;
 }
 
 void ReadSaveGame(const std::string& name) {
@@ -40,6 +52,7 @@ void ReadSaveGame(const std::string& name) {
   std::memcpy(&stored, &record.Craft, sizeof stored);
   TakeCraftBlock(Craft, stored);
   LevelNumber = record.LevelNumber;
+  ReadTotalsBeside(path, record);
   LoadFlightAssets();
   if (Craft.Shockcooler != 0) Craft.Shockcooler = 1;
   OpenShop(false, true, true);
@@ -61,6 +74,28 @@ void LoadGameAction() {
 void SaveGameAction() {
   TmyFilelist& f = FileSelector;
   f.FileName = WithExtension(f.FileName, ".ksg");
-  WriteSaveGame(f.FileName);
-  ShowNotice("Game saved: " + f.FileName);
+  if (WriteSaveGame(f.FileName))
+    ShowNotice("Game saved: " + f.FileName);
+  else
+    ShowNotice("Game saved: " + f.FileName + " (without its totals)");
+}
+
+std::string DescribeSaveGame(const std::string& folder, const std::string& name) {
+  if (folder == "map") return "";
+  const std::string path = PathInFolder("save", name);
+  TSaveRecord record;
+  struct stat st {};
+  try {
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    ReadRecord(path, sizeof record, 0, &record);
+  } catch (const IOError&) {
+    return "cannot be read";
+  }
+  if (record.LevelNumber > 13) return "not a game of this campaign";
+  char date[32] = "";
+  std::tm local{};
+  const std::time_t when = st.st_mtime;
+  if (localtime_r(&when, &local)) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+  const std::string title = CampaignLevels[record.LevelNumber].Title.Str();
+  return std::to_string(record.LevelNumber + 1) + ". " + (title.empty() ? "world" : title) + "   " + date;
 }

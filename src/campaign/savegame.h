@@ -18,10 +18,11 @@ static_assert(offsetof(TSaveRecord, LevelNumber) == 136);
 static_assert(offsetof(TSaveRecord, Padding) == 137);
 
 // Applies the shop's purchases and writes the game under Name in the save folder (".ksg"
-// appended unless the name ends with it exactly). Throws IOError; the old file stays then.
-void WriteSaveGame(const std::string& name);
+// appended unless the name ends with it exactly), and the campaign's totals beside it. Throws
+// IOError; the old file stays then. False when the game was saved but its totals were not.
+bool WriteSaveGame(const std::string& name);
 // Loads the game saved under Name in the save folder and opens the shop of its level. A missing
-// file does nothing; an unreadable or short one throws IOError, and a record whose level, hull
+// file does nothing; the totals beside it are read too (unknown when they cannot be); an unreadable or short one throws IOError, and a record whose level, hull
 // or propulsion lies outside the game is refused with an error box naming the file: nothing
 // changes in either case.
 void ReadSaveGame(const std::string& name);
@@ -31,3 +32,6 @@ void ReadSaveGame(const std::string& name);
 void PlayMapAction();
 void LoadGameAction();
 void SaveGameAction();
+// What the selector shows beside a save game's name: the number and name of its world and the
+// day and time it was saved; "" for maps and for entries that are not files.
+std::string DescribeSaveGame(const std::string& folder, const std::string& name);

@@ -27,7 +27,10 @@ std::vector<std::string> FileList;
 namespace {
 
 constexpr TColor32 kGreen = 0x0000FF00u;
+constexpr TColor32 kDimGreen = 0x0000AA00u;
 constexpr int kVisibleRows = 16;
+constexpr int kDetailsLeft = 220;
+constexpr TRect kListPanel = RectLTWH(4, 26, 504, 264);
 constexpr TRect kNameBox = RectLTWH(80, 350, 320, 20);
 
 // The last listing: the folder is read again when it changed (or at the latest every 5 s),
@@ -48,6 +51,10 @@ struct Action {
 };
 Action g_actions[4] = {{actPlayMap, nullptr}, {actLoadGame, nullptr}, {actEditorMap, nullptr},
                        {actSaveGame, nullptr}};
+
+std::string (*g_describe)(const std::string&, const std::string&) = nullptr;
+// Beside each name of FileList, what the describer said of it when the folder was listed.
+std::vector<std::string> g_details;
 
 bool IsSaveRole() { return FileSelector.Role == "save"; }
 
@@ -148,6 +155,9 @@ void ListFiles(const std::string& folder) {
     return;
   }
   ListFolder(path, folder == "map" ? ".kmf" : ".ksg", FileList);
+  g_details.assign(FileList.size(), std::string());
+  if (g_describe)
+    for (std::size_t i = 0; i < FileList.size(); ++i) g_details[i] = g_describe(folder, FileList[i]);
   g_listing = Listing{path, present ? st.st_dev : 0, present ? st.st_ino : 0,
                       present ? st.st_mtim : timespec{}, 0};
 }
@@ -174,6 +184,16 @@ void OpenMapSelector() {
 void SetFileAction(int32_t action, void (*perform)()) {
   for (Action& a : g_actions)
     if (a.code == action) a.perform = perform;
+}
+
+void SetFileDescriber(std::string (*describe)(const std::string&, const std::string&)) {
+  g_describe = describe;
+}
+
+std::string FileSelectTitle() {
+  const bool maps = FileSelector.Folder == "map";
+  if (IsSaveRole()) return maps ? "SAVE MAP" : "SAVE GAME";
+  return maps ? "OPEN MAP" : "LOAD GAME";
 }
 
 // File names have no length limit of their own.
@@ -223,19 +243,39 @@ void DrawFileSelect() {
   DrawStars(0xFFFFFFFFu, fxOpaque);
   StandardFont.Scale = 384;
   Screen.SetFiltering(false);
-  TextOut(Screen, StandardFont, "SELECT FILE", 5, 5, kGreen);
+  // The list sits on a dark green screen framed as the shop's monitors are.
+  Screen.FillRect(kListPanel.Left, kListPanel.Top, kListPanel.Right - kListPanel.Left,
+                  kListPanel.Bottom - kListPanel.Top, 0xB0082A14u, fxBlend);
+  Screen.FrameRect(kListPanel.Left, kListPanel.Top, kListPanel.Right - kListPanel.Left,
+                   kListPanel.Bottom - kListPanel.Top, 0xFF3C7A4Eu, fxOpaque);
+  TextOut(Screen, StandardFont, FileSelectTitle(), 5, 5, kGreen);
   StandardFont.Scale = 256;
   const int32_t count = static_cast<int32_t>(FileList.size());
+  if (count == 0) {
+    TextOut(Screen, StandardFont,
+            f.Folder == "map" ? "There are no maps in this folder yet."
+                              : "There are no saved games yet.",
+            10, 30, kDimGreen);
+  }
   if (count > 0) {
     const int32_t last = std::min(f.Top + kVisibleRows - 1, count - 1);
-    for (int32_t i = std::max(f.Top, 0); i <= last; ++i)
-      TextOut(Screen, StandardFont, FileList[static_cast<std::size_t>(i)], 10, 30 + 16 * (i - f.Top), kGreen);
+    for (int32_t i = std::max(f.Top, 0); i <= last; ++i) {
+      const std::size_t n = static_cast<std::size_t>(i);
+      const int y = 30 + 16 * (i - f.Top);
+      TextOut(Screen, StandardFont, FileList[n], 10, y, kGreen);
+      // A name long enough to reach the details column keeps the row to itself.
+      if (n < g_details.size() && !g_details[n].empty() &&
+          TextWidth(StandardFont, FileList[n]) < kDetailsLeft - 20)
+        TextOut(Screen, StandardFont, g_details[n], kDetailsLeft, y, kDimGreen);
+    }
     if (HasChosenFile()) {
       const int width = TextWidth(StandardFont, FileList[static_cast<std::size_t>(f.Selected)]);
       DrawHighlight(8, (f.Selected - f.Top) * 16 + 28, width + 4, 16);
     }
   }
   if (IsSaveRole()) {
+    TextOut(Screen, StandardFont, "Type a name in the box and press Enter to save.", 5, 330,
+            kDimGreen);
     TextOut(Screen, StandardFont, "filename:", 5, 353, kGreen);
     Screen.FrameRect(80, 350, 320, 20, 0xFF00FF00u, fxOpaque);
     TextOut(Screen, StandardFont, f.FileName, 90, 353, kGreen);
@@ -243,7 +283,7 @@ void DrawFileSelect() {
       TextOut(Screen, StandardFont, "_", 90 + TextWidth(StandardFont, f.FileName), 353, kGreen);
   }
   // Saving a game leaves the selector open: its confirmation shows here, below the list.
-  DrawNoticeCentred(Canvas::Width / 2, 326);
+  DrawNoticeCentred(Canvas::Width / 2, 306);
   DrawCursor();
   Screen.EndScene();
   Screen.Present();
@@ -252,6 +292,7 @@ void DrawFileSelect() {
 void ResetFileSelect() {
   FileSelector = TmyFilelist{};
   FileList.clear();
+  g_details.clear();
   g_listing = Listing{};
 }
 

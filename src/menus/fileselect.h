@@ -57,6 +57,11 @@ void TypeFileName();
 // What Enter does for the actions that belong to other parts of the game (playing a map,
 // loading and saving a game); the program installs them. An action without one does nothing.
 void SetFileAction(int32_t action, void (*perform)());
+// What the list shows beside a file's name (a save game's world and date): the program installs
+// it; without one, names stand alone. Called when the folder is listed anew, not every frame.
+void SetFileDescriber(std::string (*describe)(const std::string& folder, const std::string& name));
+// The selector's title for the request now open: "SAVE GAME", "LOAD GAME", "OPEN MAP", "SAVE MAP".
+std::string FileSelectTitle();
 
 void ResetFileSelect();
 void DumpFileSelect(JsonOut& out);

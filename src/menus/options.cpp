@@ -21,6 +21,7 @@ namespace {
 
 constexpr TColor32 kGreen = 0x0000FF00u;
 constexpr int kNameRoom = 10;
+constexpr int kKeysPanelLeft = 256;
 const char* const kGroundNames[5] = {"FILLED", "LINE", "WU-LINE", "TEXTURED", "SHADETEXTURED"};
 
 TRect RowRect(int row) { return RectLTWH(10, 54 + 16 * row, 228, 16); }
@@ -39,6 +40,31 @@ std::string QualityText(uint8_t value) { return value == 1 ? "HIGH" : "LOW"; }
 
 void RightText(const std::string& text, int y) {
   TextOut(Screen, StandardFont, text, 236 - TextWidth(StandardFont, text), y, kGreen);
+}
+
+void CentredText(const char* text, int x, int y) {
+  TextOut(Screen, StandardFont, text, x - TextWidth(StandardFont, text) / 2, y, kGreen);
+}
+
+// The right half: the keys of a flight, for reference, on the panel the left half mirrors.
+void DrawKeysPanel() {
+  struct KeyLine {
+    const char* what;
+    const char* keys;
+  };
+  static const KeyLine kKeys[] = {
+      {"thrust", "Down"},         {"turn", "Left, Right"},       {"shockcooler", "Space"},
+      {"pause", "Escape"},        {"keep a landscape", "F2"},    {"full screen", "F11, Alt+Enter"},
+  };
+  Screen.DrawImage(OptionMenu.ImgBackground, kKeysPanelLeft, 0, 0, fxBlend);
+  CentredText("keys", kKeysPanelLeft + 128, 30);
+  int y = 56;
+  for (const KeyLine& k : kKeys) {
+    TextOut(Screen, StandardFont, k.what, kKeysPanelLeft + 22, y, kGreen);
+    TextOut(Screen, StandardFont, k.keys,
+            kKeysPanelLeft + 234 - TextWidth(StandardFont, k.keys), y, kGreen);
+    y += 16;
+  }
 }
 
 }  // namespace
@@ -162,9 +188,9 @@ void DrawOptions() {
   TextOut(Screen, StandardFont, "Accept", 16, 242, kGreen);
   Screen.DrawImage(m.ImgRowMarker, -10, 266, 1, fxBlend);
   TextOut(Screen, StandardFont, "Cancel", 16, 292, kGreen);
-  TextOut(Screen, StandardFont, "to play kestor tomavind in fullscreen-mode simply create ", 5, 340,
-          kGreen);
-  TextOut(Screen, StandardFont, "a link and add '-fullscreen' to the commandline", 5, 356, kGreen);
+  CentredText("options", 127, 30);
+  DrawKeysPanel();
+  CentredText("F11 or Alt+Enter switches between window and full screen", 256, 348);
   for (int i = 0; i < 4; ++i) TextOut(Screen, StandardFont, m.Labels[i], 16, 56 + 16 * i, kGreen);
   TextOut(Screen, StandardFont, "player name:", 16, 120, kGreen);
   RightText(m.WorkName, 120);

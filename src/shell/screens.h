@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-// Screen modes. Other values (2, 8, 9, 10, above 17) name no screen: nothing runs in them.
+// Screen modes. Other values (2, 8, 9, 10, above 18) name no screen: nothing runs in them.
 enum : int32_t {
   modeMainMenu = 0,
   modeFlight = 1,
@@ -18,8 +18,9 @@ enum : int32_t {
   modeFileSelect = 15,
   modeHighscores = 16,
   modeReplay = 17,  // a recorded flight played back (from the main menu, or on its own)
+  modeEnding = 18,  // the campaign won: the craft, the worlds, the totals; then the credits
 };
-constexpr int32_t kModeCount = 18;
+constexpr int32_t kModeCount = 19;
 
 // The active screen. Changed by SwitchScreen only (tests may set it with SetScreenMode).
 extern int32_t ScreenMode;
@@ -34,7 +35,7 @@ struct TScreen {
   void (*Render)();             // one frame
 };
 
-// Installs the program's screens; a mode outside 0..17 or given twice stops the program at
+// Installs the program's screens; a mode outside 0..18 or given twice stops the program at
 // once (a table that cannot be right).
 void InstallScreens(const TScreen* screens, int count);
 // Leaves the active screen, enters Mode, then makes it active, in this order and in the tick of
