@@ -63,6 +63,6 @@ for f in back intro mouseover eg fuelalert prop cooler; do
     mkdir -p "$SPECTRO"
     cut=()
     [ ${#trim[@]} -gt 0 ] && cut=(trim 0 "$loop_end")
-    sox "$WAV/$f.wav" -n "${cut[@]}" remix 1,2 spectrogram -x 1200 -y 480 -z 90 -t "$f" -o "$SPECTRO/$f.png"
+    sox -V1 "$WAV/$f.wav" -n "${cut[@]}" remix 1,2 spectrogram -x 1200 -y 480 -z 90 -t "$f" -o "$SPECTRO/$f.png"
   fi
 done

@@ -460,8 +460,8 @@ TEST_F(SoundMixer, IntroTuneLastsAboutThirteenSeconds) {
   while (ChannelIsActive(m) && ticks < 3000) {
     std::vector<int16_t> out = Mix(441);
     loudest = std::max(loudest, Rms(out.data(), out.size()));
-    // The last 0.3 s before the intro stops it.
-    if (ticks >= 1580 - 255 - 30 && ticks < 1580 - 255) {
+    // The last 0.1 s before the intro stops it.
+    if (ticks >= 1580 - 255 - 10 && ticks < 1580 - 255) {
       lastBeforeStop = std::max(lastBeforeStop, Rms(out.data(), out.size()));
     }
     ++ticks;

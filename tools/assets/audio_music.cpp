@@ -680,7 +680,7 @@ xm::Module IntroTune() {
   for (int i = 0; i < 4; ++i) Put(p, 48 + 2 * i, chPluck, kRise[i], inPluck, 26 - 3 * i);
   p.At(0, chOpenHat).effect = xm::fxGlobalVolume;
   p.At(0, chOpenHat).param = 0x40;
-  // Global volume slides down 5 steps a row from 64: silent after 13 rows, by 12.9 s.
+  // Global volume slides down 5 steps a row from 64: silent after 13 rows, by 13.1 s.
   for (int r = 50; r < 64; ++r) {
     p.At(r, chOpenHat).effect = xm::fxGlobalVolumeSlide;
     p.At(r, chOpenHat).param = 0x01;
