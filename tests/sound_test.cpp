@@ -12,8 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include <libopenmpt/libopenmpt.h>
+
 #include "platform/sound.h"
 #include "platform/trace.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -354,12 +357,13 @@ TEST_F(SoundMixer, MusicReportsOrderAndRowAndJumpsBackToTheTop) {
   EXPECT_TRUE(MusicPlay(m));
   EXPECT_TRUE(ChannelIsActive(m));
   EXPECT_EQ(ChannelGetPosition(m), 0u);
-  // 120 beats a minute, four rows a beat, 64 rows an order: one order takes eight seconds.
+  // 125 beats a minute, four rows a beat: a row takes 0.12 s; the opening has 128 rows.
   Mix(44100 * 4 + 2000);
   EXPECT_EQ(ChannelGetPosition(m) & 0xFF, 0u);
-  EXPECT_EQ((ChannelGetPosition(m) >> 8) & 0xFF, 32u);
-  Mix(44100 * 5);
+  EXPECT_EQ((ChannelGetPosition(m) >> 8) & 0xFF, 33u);
+  Mix(44100 * 12);
   EXPECT_EQ(ChannelGetPosition(m) & 0xFF, 1u);
+  EXPECT_EQ((ChannelGetPosition(m) >> 8) & 0xFF, 5u);
   // The flight's jump: at order 10 back to order 0, row 0.
   ChannelSetPosition(m, 10);
   EXPECT_EQ(ChannelGetPosition(m) & 0xFF, 10u);
@@ -389,7 +393,7 @@ TEST_F(SoundMixer, MusicWithoutTheLoopFlagEndsAndThenPlaysFromTheTop) {
   MusicPlay(looped);
   ChannelSetPosition(once, 10);
   ChannelSetPosition(looped, 10);
-  Mix(44100 * 9);  // the last order takes eight seconds
+  Mix(44100 * 16);  // the last order, the opening again, takes 15.36 seconds
   EXPECT_FALSE(ChannelIsActive(once));
   EXPECT_TRUE(ChannelIsActive(looped));
   EXPECT_LT(ChannelGetPosition(looped) & 0xFF, 10u);
@@ -400,20 +404,71 @@ TEST_F(SoundMixer, MusicWithoutTheLoopFlagEndsAndThenPlaysFromTheTop) {
   EXPECT_FALSE(MusicPlay(once + 1000));
 }
 
+// The flight's jump back from order 10 lands on the beat: from the end of the crossfade on, the
+// tune plays exactly what it played at the top, as far into it as the jump came late.
+TEST_F(SoundMixer, FlightTuneJumpsBackToTheTopOnTheBeat) {
+  RequireAudio();
+  const std::vector<unsigned char> file = ReadBytes(AudioFile("back.mo3"));
+  openmpt_module* probe = openmpt_module_create_from_memory2(
+      file.data(), file.size(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(probe, nullptr);
+  const double loopSeconds = openmpt_module_set_position_order_row(probe, 10, 0);
+  openmpt_module_destroy(probe);
+  // Three minutes at least before the tune repeats.
+  EXPECT_GE(loopSeconds, 180.0);
+  const std::size_t barLine = std::size_t(std::llround(loopSeconds * kMixRate));
+
+  MusicBack = MusicLoad(AudioFile("back.mo3"), sndMusicRamp);
+  ASSERT_NE(MusicBack, 0u);
+  MusicPlay(MusicBack);
+  std::vector<int16_t> out;
+  std::size_t jump = 0;
+  for (int tick = 0; tick < 100 * 200 && (jump == 0 || out.size() < 2 * (jump + 44100)); ++tick) {
+    const uint64_t before = ChannelGetPosition(MusicBack) & 0xFF;
+    LoopFlightMusic();
+    if (before == 10 && jump == 0) jump = out.size() / 2;
+    std::vector<int16_t> part = Mix(441);
+    out.insert(out.end(), part.begin(), part.end());
+  }
+  ASSERT_GT(jump, barLine);
+  ASSERT_LT(jump, barLine + 441 * 2);
+  const std::size_t late = jump - barLine;
+  int worst = 0;
+  for (std::size_t i = 2 * 2048; i < 2 * 44100; ++i) {
+    worst = std::max(worst, std::abs(out[2 * jump + i] - out[2 * late + i]));
+  }
+  EXPECT_LE(worst, 1);
+  // Within the crossfade the sum never steps: no sample-to-sample change at the jump is bigger
+  // than the tune's own just before it.
+  int ordinary = 0, across = 0;
+  for (std::size_t i = 2 * (jump - 4410); i < 2 * jump; ++i) {
+    ordinary = std::max(ordinary, std::abs(out[i] - out[i - 2]));
+  }
+  for (std::size_t i = 2 * jump; i < 2 * (jump + 64); ++i) {
+    across = std::max(across, std::abs(out[i] - out[i - 2]));
+  }
+  EXPECT_LE(across, ordinary);
+}
+
 TEST_F(SoundMixer, IntroTuneLastsAboutThirteenSeconds) {
   RequireAudio();
   SoundHandle m = MusicLoad(AudioFile("intro.mo3"), sndMusicRamp);
   ASSERT_NE(m, 0u);
   MusicPlay(m);
   int ticks = 0;
-  double loudest = 0;
+  double loudest = 0, lastBeforeStop = 0;
   while (ChannelIsActive(m) && ticks < 3000) {
     std::vector<int16_t> out = Mix(441);
     loudest = std::max(loudest, Rms(out.data(), out.size()));
+    // The last 0.1 s before the intro stops it.
+    if (ticks >= 1580 - 255 - 10 && ticks < 1580 - 255) {
+      lastBeforeStop = std::max(lastBeforeStop, Rms(out.data(), out.size()));
+    }
     ++ticks;
   }
-  // The intro plays it from its tick 255 to tick 1580.
+  // The intro plays it from its tick 255 to tick 1580; by then it has ended, faded to silence.
   EXPECT_GE(ticks, 1300);
+  EXPECT_LT(lastBeforeStop, 30.0);
   EXPECT_LE(ticks, 1450);
   EXPECT_GT(loudest, 1000.0);
   EXPECT_LT(loudest, 16000.0);
@@ -482,12 +537,17 @@ TEST(SoundFiles, EngineJumpThroughTheMixerHasNoClick) {
   SoundHandle h = SampleLoad(AudioFile("prop.mp3"), sndLoop);
   ASSERT_NE(h, 0u);
   SamplePlay(h);
-  // The way the engine drives it, one tick of 441 frames at a time: the jump lands off the seam.
+  // The way the engine drives it, one tick of 441 frames at a time: the position passes byte
+  // 70000 by up to a tick, and the jump back keeps what it played past it, so the waveform goes
+  // on where it was.
+  SndProp = h;
   std::vector<int16_t> out;
   int jumps = 0;
   for (int tick = 0; tick < 200; ++tick) {
-    if (ChannelGetPosition(h) > 70000) {
-      ChannelSetPosition(h, 5000);
+    const uint64_t before = ChannelGetPosition(h);
+    LoopEngineSound();
+    if (before > 70000) {
+      EXPECT_EQ(before - ChannelGetPosition(h), 65000u);
       ++jumps;
     }
     std::vector<int16_t> part = Mix(441);
@@ -530,6 +590,10 @@ TEST(SoundFiles, SamplesHaveTheirLengthsAndLevels) {
     const double db = 20 * std::log10(peak / 32768.0);
     EXPECT_GE(db, c.minPeakDb);
     EXPECT_LE(db, c.maxPeakDb);
+    // Each starts and ends on (near) silence: a step from or to silence would click.
+    for (std::size_t i : {std::size_t(0), std::size_t(1), pcm.size() - 2, pcm.size() - 1}) {
+      EXPECT_LT(std::abs(pcm[i]), 328) << i;
+    }
   }
 }
 

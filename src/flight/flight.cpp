@@ -196,7 +196,7 @@ void FlightControls(uint8_t keys) {
   if (thrustKey) {
     StartSound(SndProp);
     // The engine sound keeps cycling through the middle of its sample.
-    if (ChannelGetPosition(SndProp) > 70000) ChannelSetPosition(SndProp, 5000);
+    LoopEngineSound();
     ThrustStep(ThrustSteps, 1);
     if (Craft.Landed) TakeOff();
   }
@@ -215,8 +215,7 @@ void FlightTick() {
   const TLevel& level = CurrentLevel;
   ReplayTickBegin();
 
-  // The background tune loops before its order 10.
-  if ((ChannelGetPosition(MusicBack) & 0xFF) == 10) ChannelSetPosition(MusicBack, 0);
+  LoopFlightMusic();
 
   // Tick counter, arming, landing arrow.
   TickCount += 1;

@@ -27,6 +27,9 @@ constexpr int kChunk = 512;  // frames mixed per pass over the sources
 // A playing sample that jumps, restarts or stops crossfades over this many frames (about 3 ms)
 // instead of stepping, which would click.
 constexpr int kDeclick = 128;
+// A module moved while it plays crossfades from what it was playing over this many frames (23 ms):
+// voices the jump cuts fade out instead of stopping dead.
+constexpr int kMusicFade = 1024;
 constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr std::size_t kMaxSampleFrames = std::size_t(kMixRate) * 300;
 constexpr std::size_t kNameSize = 48;
@@ -50,6 +53,8 @@ struct MusicSlot {
   bool loop = false;
   bool playing = false;
   bool atEnd = false;  // ran off its end: the next play starts from the top
+  float fade[2 * kMusicFade] = {};  // what it would have played on, had it not been moved
+  int fadeLeft = 0;
   char name[kNameSize] = {};
 };
 
@@ -225,6 +230,16 @@ void MixSample(SampleSlot& s, float* acc, int n) {
 void MixMusic(MusicSlot& m, float* acc, int n) {
   if (!m.playing) return;
   std::size_t got = openmpt_module_read_interleaved_float_stereo(m.mod, kMixRate, n, g_scratch);
+  // After a move the new position fades in while the old one fades out.
+  std::fill(g_scratch + 2 * got, g_scratch + 2 * n, 0.0f);
+  const int from = kMusicFade - m.fadeLeft;
+  for (int i = 0; i < n && m.fadeLeft > 0; ++i, --m.fadeLeft) {
+    const float g = float(from + i) / float(kMusicFade);
+    for (int c = 0; c < 2; ++c) {
+      g_scratch[2 * i + c] = g * g_scratch[2 * i + c] + (1.0f - g) * m.fade[2 * (from + i) + c];
+    }
+    got = std::max<std::size_t>(got, std::size_t(i) + 1);
+  }
   for (std::size_t i = 0; i < 2 * got; ++i) acc[i] += g_scratch[i];
   if (got < std::size_t(n)) {
     m.playing = false;
@@ -237,6 +252,29 @@ void BeginFadeOut(SampleSlot& s) {
   if (!s.playing) return;
   s.fadePos = s.pos;
   s.fadeLeft = kDeclick;
+}
+
+// Moves a playing module so that the jump lands on the beat. The caller asks once it has seen the
+// module reach a row, which is some way into that row by then; the module therefore plays on from
+// the same distance into the target row, as if the jump had been made at the row's very start.
+// (A tune that jumps from a row to one that begins the same way so plays on without a break.)
+void MoveKeepingTime(MusicSlot& m, int32_t order, int32_t row) {
+  const double now = openmpt_module_get_position_seconds(m.mod);
+  const int32_t atOrder = openmpt_module_get_current_order(m.mod);
+  const int32_t atRow = openmpt_module_get_current_row(m.mod);
+  // What it would have played on with: faded out after the move.
+  std::size_t got = openmpt_module_read_interleaved_float_stereo(m.mod, kMixRate, kMusicFade, m.fade);
+  std::fill(m.fade + 2 * got, m.fade + 2 * kMusicFade, 0.0f);
+  m.fadeLeft = kMusicFade;
+  const double rowStart = openmpt_module_set_position_order_row(m.mod, atOrder, atRow);
+  const double into = std::clamp(now - rowStart, 0.0, 2.0);
+  openmpt_module_set_position_order_row(m.mod, order, row);
+  for (long skip = std::lround(into * kMixRate); skip > 0;) {
+    const std::size_t piece = std::size_t(std::min<long>(skip, kChunk));
+    const std::size_t n = openmpt_module_read_interleaved_float_stereo(m.mod, kMixRate, piece, g_scratch);
+    if (n == 0) break;
+    skip -= long(n);
+  }
 }
 
 void FreeAllLocked() {
@@ -378,6 +416,7 @@ bool MusicPlay(SoundHandle music) {
     g_error = sndErrNone;
     if (m->playing) return true;
     if (m->atEnd) openmpt_module_set_position_order_row(m->mod, 0, 0);
+    m->fadeLeft = 0;
     m->atEnd = false;
     m->playing = true;
     std::snprintf(line, sizeof line, "music play %s", m->name);
@@ -473,8 +512,12 @@ void ChannelSetPosition(SoundHandle handle, uint64_t position) {
     return;
   }
   if (MusicSlot* m = FindMusic(handle)) {
-    openmpt_module_set_position_order_row(m->mod, int32_t(position & 0xFF),
-                                          int32_t((position >> 8) & 0xFF));
+    const int32_t order = int32_t(position & 0xFF), row = int32_t((position >> 8) & 0xFF);
+    if (m->playing) {
+      MoveKeepingTime(*m, order, row);
+    } else {
+      openmpt_module_set_position_order_row(m->mod, order, row);
+    }
     m->atEnd = false;
   }
 }

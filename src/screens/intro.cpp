@@ -78,7 +78,7 @@ void ConsoleScript(uint32_t t) {
 
 void EngineSound() {
   if (!ChannelIsActive(SndProp)) SamplePlay(SndProp);
-  if (ChannelGetPosition(SndProp) > 70000) ChannelSetPosition(SndProp, 5000);
+  LoopEngineSound();
 }
 
 void Thrust(float f) {

@@ -38,6 +38,16 @@ bool ReadOptionsFile() {
 
 void WriteOptionsFile() { WriteRecords(InProgramFolder("options.sav"), sizeof(TOptions), &Options, 1); }
 
+void LoopFlightMusic() {
+  if ((ChannelGetPosition(MusicBack) & 0xFF) == 10) ChannelSetPosition(MusicBack, 0);
+}
+
+void LoopEngineSound() {
+  constexpr uint64_t kLoopStart = 5000, kLoopEnd = 70000;
+  const uint64_t pos = ChannelGetPosition(SndProp);
+  if (pos > kLoopEnd) ChannelSetPosition(SndProp, kLoopStart + (pos - kLoopEnd) % (kLoopEnd - kLoopStart));
+}
+
 void StopFlightSounds(bool askFirst) {
   for (SoundHandle h : {SndProp, SndFuelAlert, SndHeatAlert, SndCooler}) {
     if (!askFirst || ChannelIsActive(h)) SampleStop(h);

@@ -48,6 +48,11 @@ extern Font StandardFont, MenuFont, RoinkFont, BeginFont;
 // Sounds.
 extern SoundHandle MusicBack, MusicIntro;
 extern SoundHandle SndMouseOver, SndEg, SndFuelAlert, SndHeatAlert, SndProp, SndCooler;
+// The flight tune plays its orders 0 to 9 over and over: on reaching order 10 it goes back to the top.
+void LoopFlightMusic();
+// Keeps the engine sample cycling through the middle of its file: once past byte 70000 it goes back
+// to byte 5000, plus what it already played past 70000, so its pulse stays in phase.
+void LoopEngineSound();
 // Stops the four flight samples; when AskFirst, only those whose channel is active.
 void StopFlightSounds(bool askFirst);
 // Error box "Error" with Msg and the sound system's last error code.

@@ -32,6 +32,17 @@ struct Stereo {
   std::size_t Frames() const { return left.size(); }
 };
 
+// Raised-cosine fades over the first and last seconds of a sound, so it starts and ends on
+// silence instead of a step (which would click).
+void FadeEdges(Stereo& s, double in, double out) {
+  const double nIn = in * kRate, nOut = out * kRate;
+  for (std::size_t i = 0; i < s.Frames(); ++i) {
+    const float g = Smooth(double(i) + 1.0, nIn) * Smooth(double(s.Frames() - i), nOut);
+    s.left[i] *= g;
+    s.right[i] *= g;
+  }
+}
+
 // A soft blip for the menu pointer: a short falling tone with a touch of click.
 Stereo MouseOver() {
   Stereo s(std::size_t(0.075 * kRate));
@@ -44,9 +55,10 @@ Stereo MouseOver() {
     phase += 2 * kPi * f / kRate;
     double env = Smooth(double(i), 0.0015 * kRate) * std::exp(-t / 0.017);
     double v = (std::sin(phase) + 0.22 * std::sin(2 * phase)) * env;
-    v += 0.35 * click.Run(noise.Bipolar()) * std::exp(-t / 0.0025);
+    v += 0.35 * click.Run(noise.Bipolar()) * std::exp(-t / 0.0025) * Smooth(double(i), 0.0006 * kRate);
     s.left[i] = s.right[i] = float(v);
   }
+  FadeEdges(s, 0.0, 0.005);
   return s;
 }
 
@@ -83,6 +95,8 @@ Stereo Ignition() {
     s.left[i] = float((common + left) * fade);
     s.right[i] = float((common + right) * fade);
   }
+  // The sparks are the sound, but the file itself starts from silence.
+  FadeEdges(s, 0.0015, 0.005);
   return s;
 }
 
@@ -135,6 +149,9 @@ Stereo Prop() {
                                 PeriodicNoise(304, Biquad::BandPass(900, 0.7, kRate))};
   std::vector<float> hiss[2] = {PeriodicNoise(305, Biquad::HighPass(3000, 0.7, kRate)),
                                 PeriodicNoise(306, Biquad::HighPass(3000, 0.7, kRate))};
+  // The body that small speakers can play: a growl around 300 Hz that throbs with the pulse.
+  std::vector<float> growl[2] = {PeriodicNoise(307, Biquad::BandPass(300, 1.1, kRate)),
+                                 PeriodicNoise(308, Biquad::BandPass(300, 1.1, kRate))};
   Stereo s(kPropFrames);
   for (int n = 0; n < kPropFrames; ++n) {
     const int k = ((n - kPropStart) % kPropPeriod + kPropPeriod) % kPropPeriod;
@@ -144,10 +161,18 @@ Stereo Prop() {
     const double pulse = std::tanh(2.2 * std::sin(pulsePhase)) / std::tanh(2.2);
     const double beat = 0.55 + 0.45 * (0.5 + 0.5 * std::sin(pulsePhase - 0.6));
     const double surge = 1.0 + 0.18 * std::sin(surgePhase);
-    const double fade = Smooth(double(n), double(kPropStart));
+    // The pulse's second, third and fourth harmonics (98, 147 and 196 Hz) carry its beat into the
+    // low mids; they too fit the period a whole number of times.
+    const double overtones = 0.3 * std::sin(2 * pulsePhase + 0.4) + 0.24 * std::sin(3 * pulsePhase + 1.1) +
+                             0.15 * std::sin(4 * pulsePhase + 2.0);
+    // Silence at both ends: the file fades in over its first 1250 frames and out over its last
+    // 1250, which the game never reaches (it jumps back at frame 17500), so a plain loop of the
+    // whole file dips instead of clicking.
+    const double fade =
+        Smooth(double(n), double(kPropStart)) * Smooth(double(kPropFrames - n), double(kPropStart));
     for (int c = 0; c < 2; ++c) {
-      double v = 0.45 * pulse + 2.2 * rumble[c][k] * beat * surge + 0.9 * roar[c][k] * surge +
-                 0.12 * hiss[c][k];
+      double v = 0.45 * pulse + overtones + 2.2 * rumble[c][k] * beat * surge + 0.9 * roar[c][k] * surge +
+                 3.6 * growl[c][k] * beat * surge + 0.12 * hiss[c][k];
       (c ? s.right : s.left)[n] = float(v * fade);
     }
   }
@@ -168,7 +193,8 @@ Stereo Cooler() {
       bandL.Retune(to);
       bandR.Retune(to);
     }
-    double env = Smooth(t, 0.012) * std::exp(-t / 0.22) * (1.0 - Smooth(t - 0.7, 0.1));
+    // A gentle onset: the coder's noise in the first frame follows the signal's energy there.
+    double env = Smooth(t, 0.03) * std::exp(-t / 0.22) * (1.0 - Smooth(t - 0.7, 0.1));
     float nl = noiseL.Bipolar(), nr = noiseR.Bipolar();
     double crack = (ice.Unit() < 0.0015 * std::exp(-t / 0.3)) ? ice.Bipolar() * 4.0 : 0.0;
     double c = tick.Run(float(crack)) * env;

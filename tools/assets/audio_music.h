@@ -7,7 +7,8 @@
 
 namespace audio {
 
-// "back.mo3": the flight tune, 120 BPM, A minor, 11 orders of which 0..9 loop (10 restates 0).
+// "back.mo3": the flight tune, 125 BPM, A minor, 96 bars in orders 0..9 that loop (order 10 plays
+// order 0's pattern again).
 xm::Module FlightTune();
 // "intro.mo3": a slower, darker piece of about 13 seconds.
 xm::Module IntroTune();

@@ -19,6 +19,7 @@ enum : uint8_t {
   fxSetVolume = 0x0C,
   fxSpeed = 0x0F,
   fxGlobalVolume = 0x10,
+  fxGlobalVolumeSlide = 0x11,  // 0x0y slides down by y on every tick but the first
   fxExtended = 0x0E,  // 0xC_ note cut, 0xD_ note delay
 };
 
