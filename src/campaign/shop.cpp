@@ -289,15 +289,25 @@ void SetShopRequests(void (*saveGame)(), void (*chooseMap)()) {
   g_chooseMapRequest = chooseMap;
 }
 
+double OutfitWeight(const Outfit& o) {
+  const double hull = o.Hull == 0 ? 2.4 : o.Hull == 1 ? 1.8 : o.Hull == 2 ? 1.0 : 0.0;
+  double w = 0.04 * o.CoolingAggregates + hull + 0.06 * o.ShockAbsorbers + 0.001 * o.Fuel +
+             0.2 * o.Propulsion;
+  if (o.Shockcooler) w += 0.2;
+  if (o.Placedetector) w += 0.1;
+  if (o.HeatExchanger) w += 0.3;
+  return w;
+}
+
 float ShopWeight() {
   const TTradeMenu& t = TradeMenu;
-  const double hull = t.Hull == 0 ? 2.4 : t.Hull == 1 ? 1.8 : t.Hull == 2 ? 1.0 : 0.0;
-  double w = 0.04 * t.CoolingAggregates + hull + 0.06 * t.ShockAbsorbers + 0.001 * t.Fuel +
-             0.2 * t.Propulsion;
-  if (t.Shockcooler) w += 0.2;
-  if (t.Placedetector) w += 0.1;
-  if (t.HeatExchanger) w += 0.3;
-  return static_cast<float>(w);
+  return static_cast<float>(OutfitWeight({static_cast<double>(t.Fuel), t.CoolingAggregates,
+                                          t.ShockAbsorbers, t.Hull, t.Propulsion, t.Shockcooler,
+                                          t.Placedetector, t.HeatExchanger}));
+}
+
+int32_t GoodsPrice(int goods) {
+  return goods >= 0 && goods < kGoodsCount ? kGoods[goods].price : 0;
 }
 
 void BuyGoods(int goods) {
@@ -501,7 +511,7 @@ void ShopClosingTick() {
   t.DropPos[3].Y += 8;
   if (TickCount <= 64) return;
   ApplyPurchases();
-  if (!MusicPlay(MusicBack)) SoundError("Can't play music");
+  PlayBackgroundMusic();
   if (t.CustomGame) {
     ScatterStars();
     if (g_chooseMapRequest) g_chooseMapRequest();

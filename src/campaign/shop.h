@@ -71,6 +71,17 @@ void FreeShopImages();
 void ApplyPurchases();
 // The craft's weight in tonnes from the shop's values.
 float ShopWeight();
+// The values of the shop or of a craft block that weigh.
+struct Outfit {
+  double Fuel;
+  int32_t CoolingAggregates, ShockAbsorbers;
+  uint8_t Hull, Propulsion;
+  bool Shockcooler, Placedetector, HeatExchanger;
+};
+// What an outfit weighs in tonnes, at full precision (ShopWeight rounds it to a float).
+double OutfitWeight(const Outfit& outfit);
+// The price of a row of the goods table in $ (fuel: per step of 10 kg), which selling refunds.
+int32_t GoodsPrice(int goods);
 // Buying and selling a row of the goods table; nothing happens when the row's limit, offer or
 // the money does not allow it.
 void BuyGoods(int goods);
