@@ -228,6 +228,9 @@ void SetReplayKindReader(uint8_t (*reader)()) { g_kindReader = reader; }
 void KeepReplayFiles(bool keep) { Settings.KeepFiles = keep; }
 bool ReplayFilesKept() { return Settings.KeepFiles; }
 void SetReplayPilot(const std::string& name) { Settings.Pilot = name; }
+std::string ReplayPilotName() {
+  return Settings.Pilot.empty() ? Options.PlayerName.Str() : Settings.Pilot;
+}
 bool ReplayRecording() { return Recording(); }
 void SetReplayRecordingOn(bool on) { Settings.RecordingOff = !on; }
 
@@ -265,7 +268,8 @@ bool LoadReplayFile(const std::filesystem::path& path, std::string& why) {
 bool LoadReplayBytes(const uint8_t* data, std::size_t size, std::string& why) {
   std::string reason = "is damaged: it is too large";
   if (size < sizeof g_play) {
-    std::memmove(g_play, data, size);
+    // No bytes may come as no pointer at all (an empty buffer's).
+    if (size > 0) std::memmove(g_play, data, size);
     g_playSize = size;
     if (OpenReplayBytes(g_play, g_playSize, g_view, reason)) return true;
   }
