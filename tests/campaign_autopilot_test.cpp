@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "autopilot_shop.h"
 #include "autopilot_shop_support.h"
 #include "campaign/campaign.h"
 #include "campaign/conclude.h"
+#include "campaign/savegame.h"
 #include "campaign/shop.h"
 #include "campaign/totals.h"
 #include "campaign_fixture.h"
@@ -85,6 +87,15 @@ LevelRun FlyLevel() {
   return r;
 }
 
+// Whether the game F2 would save in the shop now is one loading accepts.
+bool SavedNowWouldLoad() {
+  ApplyPurchases();
+  TSaveRecord record{};
+  std::memcpy(&record.Craft, &Craft, sizeof Craft);
+  record.LevelNumber = LevelNumber;
+  return SaveRecordIsPlausible(record);
+}
+
 // A new game through all fourteen levels by keys and clicks alone, as a player following the
 // policy would play it: in each shop the policy's presses, START, the closing transition, the
 // level flown by the autopilot, and a key on MISSION COMPLETE for the next shop. Prints per
@@ -97,8 +108,10 @@ TEST_F(CampaignAutopilot, EveryLevelIsWonWithinThreeAttempts) {
   for (int n = 0; n < 14; ++n) {
     ASSERT_TRUE(TicksUntil(modeShop, 100));
     ASSERT_EQ(LevelNumber, n);
+    EXPECT_TRUE(SavedNowWouldLoad()) << "shop of level " << n << " as opened";
     TShopCounter counter = CounterOf(TradeMenu);
     AutopilotShop(counter, CampaignLevels[n], PressShopByKeys);
+    EXPECT_TRUE(SavedNowWouldLoad()) << "shop of level " << n << " after shopping";
     Press(kKeyS);
     ASSERT_TRUE(TicksUntil(modeFlight, 100));
 

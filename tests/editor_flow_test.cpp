@@ -279,9 +279,13 @@ TEST(EditorFlow, TheHeadlessEntryOpensTheEditorAndDumpsItWithTheWholeLevel) {
   const std::string state = testsupport::ReadText(root / "state.json");
   EXPECT_EQ(testsupport::JsonValue(state, "ScreenMode"), "5");
   const std::string editor = testsupport::JsonValue(state, "Editor");
-  EXPECT_EQ(testsupport::JsonValue(editor, "Lines"), "[\"Red: 255\",\"Green: 255\",\"Blue: 255\",\"Groundcolor\"]");
   EXPECT_EQ(testsupport::JsonValue(editor, "TextEntry"), "false");
   const std::string level = testsupport::JsonValue(state, "CurrentLevel");
+  // The colour page shows the ground colour the level holds.
+  EXPECT_EQ(testsupport::JsonValue(editor, "Lines"),
+            "[\"Red: " + testsupport::JsonValue(level, "GroundRed") + "\",\"Green: " +
+                testsupport::JsonValue(level, "GroundGreen") + "\",\"Blue: " +
+                testsupport::JsonValue(level, "GroundBlue") + "\",\"Groundcolor\"]");
   EXPECT_EQ(testsupport::JsonValue(level, "Title"), "\"hi\"");
   EXPECT_EQ(testsupport::JsonValue(level, "PointCount"), "80");
   const std::string points = testsupport::JsonValue(level, "Points");

@@ -44,9 +44,10 @@ std::array<uint8_t, 6> NewColours(const TLevel& l) {
   return {l.FogRed, l.FogGreen, l.FogBlue, l.GroundRed, l.GroundGreen, l.GroundBlue};
 }
 
-// The record with the six component bytes the editor draws anew cleared.
+// The record with the six component bytes the editor draws anew, and their packed colours, cleared.
 TLevel WithoutNewColours(TLevel l) {
   l.FogRed = l.FogGreen = l.FogBlue = l.GroundRed = l.GroundGreen = l.GroundBlue = 0;
+  l.GroundColor = l.FogColor = 0;
   return l;
 }
 
@@ -62,13 +63,16 @@ ImageHandle EditorImage(int i) {
 TEST_F(EditorTest, EachEntryStartsFromTheDefaultLevelWithNewColours) {
   const auto firstColours = NewColours(CurrentLevel);
   EXPECT_TRUE(SameRecord(WithoutNewColours(CurrentLevel), WithoutNewColours(DefaultLevel)));
-  // The packed colours keep the default level's until a colour button packs them.
-  EXPECT_EQ(CurrentLevel.GroundColor, 0xFFFFFFFFu);
-  EXPECT_EQ(CurrentLevel.FogColor, 0xFF880000u);
+  // What the page shows, what the editor draws and what a map saved at once flies with are the
+  // new components, from the first frame.
+  const TLevel& L = CurrentLevel;
+  EXPECT_EQ(L.GroundColor, PackColor(L.GroundRed, L.GroundGreen, L.GroundBlue));
+  EXPECT_EQ(L.FogColor, PackColor(L.FogRed, L.FogGreen, L.FogBlue));
   EXPECT_EQ(Editor.Page, pageGroundColor);
   EXPECT_FALSE(Editor.PlaceMode);
   EXPECT_FALSE(Editor.TextEntry);
-  const std::string lines[4] = {"Red: 255", "Green: 255", "Blue: 255", "Groundcolor"};
+  const std::string lines[4] = {"Red: " + std::to_string(L.GroundRed), "Green: " + std::to_string(L.GroundGreen),
+                                "Blue: " + std::to_string(L.GroundBlue), "Groundcolor"};
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Editor.Lines[i], lines[i]);
   EXPECT_EQ(CursorPos.X, 255);
   EXPECT_EQ(CursorPos.Y, 128);

@@ -55,11 +55,15 @@ class EditorView : public EditorFixture {
   }
 };
 
-TEST_F(EditorView, AFreshEntryShowsTheDefaultLevelsWhiteGroundAndTheFirstTexture) {
+// The plain styles draw the ground in the colour a map saved at once would fly with: the new
+// components the entry drew, packed.
+TEST_F(EditorView, AFreshEntryShowsTheLevelsGroundColourAndTheFirstTexture) {
+  const uint32_t ground = PackColor(CurrentLevel.GroundRed, CurrentLevel.GroundGreen,
+                                    CurrentLevel.GroundBlue) & 0xFFFFFFu;
   struct Case {
     uint8_t style;
     int x, y;  // a pixel of the ground
-    bool white;
+    bool coloured;
   };
   const Case cases[] = {
       {0, 200, 340, true},   // filled down to world y 383
@@ -73,7 +77,7 @@ TEST_F(EditorView, AFreshEntryShowsTheDefaultLevelsWhiteGroundAndTheFirstTexture
     Options.Ground = c.style;
     const Frame f = Draw();
     EXPECT_EQ(Rgb(f, 100, 200), 0u);  // the default level's black sky
-    EXPECT_EQ(Rgb(f, c.x, c.y) == 0xFFFFFFu, c.white);
+    EXPECT_EQ(Rgb(f, c.x, c.y) == ground, c.coloured);
     EXPECT_NE(Rgb(f, c.x, c.y), 0u);
     if (c.style == 1 || c.style == 2) {
       EXPECT_EQ(Rgb(f, c.x, 340), 0u);  // nothing below the line

@@ -226,63 +226,151 @@ TEST_F(FileSelect, SavedGameLoadsIntoTheShopOfItsLevel) {
   EXPECT_FALSE(TradeMenu.CustomGame);
 }
 
-TEST_F(FileSelect, BadSaveFilesChangeNothing) {
+// A record as the shop of level 2 saves it: a new game's outfit with 777 $.
+TSaveRecord GoodRecord() {
   TSaveRecord good{};
   good.Craft.Money = 777;
   good.Craft.Fuel = 1000.0f;
+  good.Craft.CoolingAggregates = 2;
+  good.Craft.ShockAbsorbers = 1;
+  good.Craft.Mass = 3.54f;
   good.LevelNumber = 2;
-  auto bytesOf = [](const TSaveRecord& r) {
-    std::vector<unsigned char> b(sizeof r);
-    std::memcpy(b.data(), &r, sizeof r);
-    return b;
+  return good;
+}
+
+std::vector<unsigned char> BytesOf(const TSaveRecord& r) {
+  std::vector<unsigned char> b(sizeof r);
+  std::memcpy(b.data(), &r, sizeof r);
+  return b;
+}
+
+TEST_F(FileSelect, BadSaveFilesChangeNothing) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const TSaveRecord good = GoodRecord();
+  // A record changed by Change, with its mass made the shop's weight of what it holds, so that
+  // only the changed value is wrong.
+  auto changed = [&](auto change, bool keepMass = false) {
+    TSaveRecord r = good;
+    change(r);
+    if (!keepMass)
+      r.Craft.Mass = static_cast<float>(OutfitWeight(
+          {r.Craft.Fuel, r.Craft.CoolingAggregates, r.Craft.ShockAbsorbers, r.Craft.Hull, r.Craft.Propulsion,
+           r.Craft.Shockcooler != 0, r.Craft.Placedetector != 0, r.Craft.HeatExchanger != 0}));
+    return BytesOf(r);
   };
-  std::vector<unsigned char> shortFile = bytesOf(good);
+  std::vector<unsigned char> shortFile = BytesOf(good);
   shortFile.pop_back();
-  TSaveRecord badLevel = good;
-  badLevel.LevelNumber = 14;
-  TSaveRecord badHull = good;
-  badHull.Craft.Hull = 3;
-  TSaveRecord badPropulsion = good;
-  badPropulsion.Craft.Propulsion = 200;
   struct Case {
     const char* name;
     std::vector<unsigned char> bytes;
   };
-  const Case cases[] = {{"short.ksg", shortFile},
-                        {"level.ksg", bytesOf(badLevel)},
-                        {"hull.ksg", bytesOf(badHull)},
-                        {"propulsion.ksg", bytesOf(badPropulsion)}};
+  const Case cases[] = {
+      {"short.ksg", shortFile},
+      {"level.ksg", changed([](TSaveRecord& r) { r.LevelNumber = 14; })},
+      {"hull.ksg", changed([](TSaveRecord& r) { r.Craft.Hull = 3; })},
+      {"propulsion.ksg", changed([](TSaveRecord& r) { r.Craft.Propulsion = 200; })},
+      // Reals that are no numbers, the one that carries the game or one the load resets.
+      {"fuel-inf.ksg", changed([](TSaveRecord& r) { r.Craft.Fuel = kInf; }, true)},
+      {"fuel-nan.ksg", changed([](TSaveRecord& r) { r.Craft.Fuel = kNaN; }, true)},
+      {"x-nan.ksg", changed([](TSaveRecord& r) { r.Craft.X = kNaN; })},
+      {"mass-inf.ksg", changed([](TSaveRecord& r) { r.Craft.Mass = kInf; }, true)},
+      // A craft of no weight, or of another outfit's.
+      {"mass-zero.ksg", changed([](TSaveRecord& r) { r.Craft.Mass = 0.0f; }, true)},
+      {"mass-other.ksg", changed([](TSaveRecord& r) { r.Craft.Mass = 3.6f; }, true)},
+      // Below what the shop leaves.
+      {"fuel-negative.ksg", changed([](TSaveRecord& r) { r.Craft.Fuel = -2147483629.0f; })},
+      {"fuel-minus-two.ksg", changed([](TSaveRecord& r) { r.Craft.Fuel = -2.0f; })},
+      {"money-negative.ksg", changed([](TSaveRecord& r) { r.Craft.Money = -1; })},
+      {"coolers-negative.ksg", changed([](TSaveRecord& r) { r.Craft.CoolingAggregates = -5; })},
+      {"absorbers-negative.ksg", changed([](TSaveRecord& r) { r.Craft.ShockAbsorbers = -1; })},
+      // Beyond what selling everything and the levels ahead can keep in 32 bits.
+      {"money-huge.ksg", changed([](TSaveRecord& r) { r.Craft.Money = INT32_MAX - 19; })},
+      {"coolers-huge.ksg", changed([](TSaveRecord& r) { r.Craft.CoolingAggregates = INT32_MAX - 3; })},
+      {"fuel-huge.ksg", changed([](TSaveRecord& r) { r.Craft.Fuel = 2.2e9f; })},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(Save(c.name), c.bytes.data(), c.bytes.size());
     g_errors.clear();
     Craft.Money = 55;
+    Craft.Fuel = 12.0f;
     LevelNumber = 1;
     Open("load", "save", actLoadGame, retMainMenu);
     FileSelector.Selected = static_cast<int32_t>(
         std::find(FileList.begin(), FileList.end(), c.name) - FileList.begin());
     Tap(keyEnter);
-    EXPECT_EQ(g_errors.size(), 1u);
-    EXPECT_NE(g_errors.empty() ? std::string::npos : g_errors[0].find(c.name), std::string::npos);
+    ASSERT_EQ(g_errors.size(), 1u);
+    EXPECT_NE(g_errors[0].find(c.name), std::string::npos);
+    if (c.bytes.size() == sizeof(TSaveRecord)) {
+      EXPECT_NE(g_errors[0].find("cannot be loaded: its level or equipment is not one of the game's"),
+                std::string::npos)
+          << g_errors[0];
+    }
     EXPECT_EQ(Craft.Money, 55);
+    EXPECT_EQ(Craft.Fuel, 12.0f);
     EXPECT_EQ(LevelNumber, 1);
     EXPECT_EQ(ScreenMode, modeFileSelect);
     fs::remove(Save(c.name));
   }
-  // A longer file and reals that are not numbers still load: only the record counts, and the
-  // shop works with whole kilograms.
-  TSaveRecord nan = good;
-  nan.Craft.Fuel = std::numeric_limits<float>::quiet_NaN();
-  nan.Craft.Mass = std::numeric_limits<float>::infinity();
-  std::vector<unsigned char> longer = bytesOf(nan);
+  // A longer file still loads: only the record counts.
+  std::vector<unsigned char> longer = BytesOf(good);
   longer.push_back(0xEE);
   WriteBytes(Save("long.ksg"), longer.data(), longer.size());
   Open("load", "save", actLoadGame, retMainMenu);
   Tap(keyEnter);
   EXPECT_EQ(ScreenMode, modeShopOpening);
   EXPECT_EQ(TradeMenu.Money, 777);
-  EXPECT_EQ(TradeMenu.Fuel, 0);
-  EXPECT_TRUE(std::isfinite(TradeMenu.Weight));
+  EXPECT_EQ(TradeMenu.Fuel, 1000);
+  EXPECT_FLOAT_EQ(TradeMenu.Weight, 3.54f);
+}
+
+// Whatever the shop leaves can be saved and loaded again: the last kilograms of fuel below zero a
+// flight can end with, a shop's worth of goods bought at once, and the largest fortune the levels
+// ahead can still add to, in every level's shop.
+TEST_F(FileSelect, EverySaveTheShopCanWriteLoads) {
+  struct Case {
+    uint8_t level;
+    float landedFuel;
+    int32_t money;
+    int buys[kGoodsCount];
+  };
+  const int32_t mostForLevel0 = INT32_MAX - 13 * 2500 - 1000 - 2 * 200 - 450;
+  const Case cases[] = {
+      {0, -0.69f, 0, {}},
+      {0, 1000.0f, mostForLevel0, {}},
+      {13, 1000.0f, INT32_MAX - 1000 - 2 * 200 - 450, {}},
+      {5, 0.5f, 40000, {30, 20, 10, 1, 1, 1, 1, 1}},
+      {10, 123456.25f, 2000000, {1000, 500, 300, 2, 2, 1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << int{c.level} << ", money " << c.money);
+    NewGame(false);
+    Craft.Fuel = c.landedFuel;
+    Craft.Money = c.money;
+    LevelNumber = c.level;
+    OpenShop(false, false, true);
+    for (int goods = 0; goods < kGoodsCount; ++goods)
+      for (int i = 0; i < c.buys[goods]; ++i) BuyGoods(goods);
+    Open("save", "save", actSaveGame, retShop);
+    FileSelector.FileName = "any";
+    Tap(keyEnter);
+    const TSaveRecord saved = RecordOf(ReadBytes(Save("any.ksg")));
+    EXPECT_TRUE(SaveRecordIsPlausible(saved));
+    g_errors.clear();
+    const int32_t money = TradeMenu.Money, fuel = TradeMenu.Fuel;
+    ResetProgramState();
+    SetImageArchive(std::string(KT_DATA_DIR) + "/data.vtd");
+    InitBriefings();
+    Open("load", "save", actLoadGame, retMainMenu);
+    Tap(keyEnter);
+    EXPECT_TRUE(g_errors.empty()) << g_errors[0];
+    EXPECT_EQ(ScreenMode, modeShopOpening);
+    EXPECT_EQ(LevelNumber, c.level);
+    EXPECT_EQ(TradeMenu.Money, money);
+    EXPECT_EQ(TradeMenu.Fuel, fuel);
+    fs::remove(Save("any.ksg"));
+  }
 }
 
 TEST_F(FileSelect, FoldersAndRefusedNamesGiveTheErrorBoxAndNoCrash) {

@@ -95,6 +95,28 @@ TEST_F(Headless, MissingSampleIsReportedOnceAndTheGameGoesOn) {
     EXPECT_TRUE(!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) << line;
 }
 
+TEST_F(Headless, NoSoundDeviceIsReportedOnceAndTheGameRunsSilently) {
+  // The intro, and a quick game with its flight start: one box in all, and no sound is loaded
+  // or played.
+  for (const char* entry : {"none", "quickgame"}) {
+    SCOPED_TRACE(entry);
+    ASSERT_EQ(RunHeadless(Root() + " --no-audio --seed 3 --ticks 1500 --enter " + entry + " --trace \"" +
+                          File("t.txt").string() + "\""),
+              0);
+    const std::string trace = ReadText(File("t.txt"));
+    const auto box = trace.find(" error ");
+    ASSERT_NE(box, std::string::npos) << trace;
+    EXPECT_EQ(trace.find(" error Can't initialize digital sound system (error code: 2)"), box) << trace;
+    EXPECT_EQ(trace.find(" error ", box + 1), std::string::npos) << trace;
+    EXPECT_EQ(trace.find(" play "), std::string::npos) << trace;
+  }
+}
+
+TEST_F(Headless, HelpPrintsTheUsage) {
+  ASSERT_EQ(RunHeadless("--help", File("log.txt")), 0);
+  EXPECT_EQ(ReadText(File("log.txt")).rfind("usage: kestor-headless", 0), 0u) << ReadText(File("log.txt"));
+}
+
 TEST_F(Headless, SameSeedSameRun) {
   const std::string args = Root() + " --seed 99 --ticks 200 --state ";
   ASSERT_EQ(RunHeadless(args + "\"" + File("a.json").string() + "\""), 0);

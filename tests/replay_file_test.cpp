@@ -70,7 +70,8 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {"empty", [](std::vector<uint8_t>& f) { f.clear(); }, "is not a replay file"},
+      // No bytes at all, as an empty buffer holds them: not even a pointer.
+      {"empty", [](std::vector<uint8_t>& f) { std::vector<uint8_t>().swap(f); }, "is not a replay file"},
       {"another kind of file", [](std::vector<uint8_t>& f) { f[0] = 'P'; }, "is not a replay file"},
       {"a later format", [](std::vector<uint8_t>& f) { f[4] = 2; }, "format version 2"},
       {"cut short", [](std::vector<uint8_t>& f) { f.resize(f.size() - 1); }, "length does not match"},
@@ -124,6 +125,10 @@ TEST(ReplayFile, DamagedFilesAreRefusedWithAReason) {
     TReplayView view;
     std::string why;
     EXPECT_FALSE(OpenReplayBytes(file.data(), file.size(), view, why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    // Loading them for playback refuses them for the same reason.
+    why.clear();
+    EXPECT_FALSE(LoadReplayBytes(file.data(), file.size(), why));
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
   }
 }
@@ -204,4 +209,25 @@ TEST(ReplayFile, AReplayRecordedByOneRunPlaysInTheNextAndADifferenceIsReported) 
   EXPECT_EQ(RunHeadless(root + "--fps 12.5 --replay \"" + nudged.string() + "\"", log), 1);
   EXPECT_NE(ReadText(log).find("differs from its recording at tick 100 "), std::string::npos)
       << ReadText(log);
+}
+
+TEST(ReplayFile, TheAutopilotsScoreAndItsReplayCarryItsName) {
+  if (!DataBuilt()) GTEST_SKIP() << "data files not built";
+  TempFolder folder;
+  LinkData(folder.path());
+  const fs::path log = folder.path() / "log.txt", state = folder.path() / "state.json";
+  // A quick game the autopilot wins: the score enters the table, its flight beside it.
+  ASSERT_EQ(RunHeadless("--root \"" + folder.path().string() +
+                            "\" --seed 2 --enter quickgame --autopilot --fps 12.5 --ticks 8000 --state \"" +
+                            state.string() + "\"",
+                        log),
+            0)
+      << ReadText(log);
+  EXPECT_EQ(JsonValue(ReadText(state), "HighscoreNames").rfind("[\"Autopilot\",", 0), 0u)
+      << ReadText(state);
+  const std::vector<uint8_t> replay = ReadBytes(folder.path() / "replays" / "score1.krp");
+  TReplayView view;
+  std::string why;
+  ASSERT_TRUE(OpenReplayBytes(replay.data(), replay.size(), view, why)) << why;
+  EXPECT_EQ(view.Header.PlayerName.Str(), "Autopilot");
 }

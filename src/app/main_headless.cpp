@@ -35,7 +35,7 @@ namespace {
 
 const char* kUsage =
     "usage: kestor-headless [--root DIR] [--seed N] [--ticks N] [--fps F] [--enter NAME]\n"
-    "                       [--replay FILE] [--autopilot]\n"
+    "                       [--replay FILE] [--autopilot] [--no-audio] [--help]\n"
     "                       [--input FILE] [--shot T:FILE.png]... [--trace FILE] [--state FILE]\n"
     "                       [-- program switches]\n"
     "input lines: T key down|up CODE, T mouse move|at X Y, T mouse down|up BUTTON,\n"
@@ -349,6 +349,11 @@ int main(int argc, char** argv) {
       if (!value(g_run.replayFile) || g_run.replayFile.empty()) return Fail("--replay needs a file");
     } else if (arg == "--autopilot") {
       g_run.autopilot = true;
+    } else if (arg == "--no-audio") {
+      g_host.audio = false;
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
     } else if (arg == "--fps") {
       if (!value(v) || !ParseReal(v, g_run.fps) || !(g_run.fps > 0.0) || g_run.fps > 10000.0)
         return Fail("--fps needs a number above 0 (at most 10000)");
@@ -405,6 +410,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   if (!g_run.replayFile.empty() && !g_run.ticksGiven) g_run.maxTicks = LLONG_MAX;
   if (g_run.autopilot) SetReplayPilot("Autopilot");
+  // Nobody hears a headless run: a replay's music is only played on, not mixed, which makes up
+  // much of the time a replay takes.
+  if (!g_run.replayFile.empty()) SoundSetMusicHeard(false);
   if (FormCreate(g_host, g_run.switches)) {
     if (g_run.enter != "none") RunEntry(g_run.enter.c_str());
     std::string why;

@@ -68,18 +68,21 @@ bool OpenDevicesAndLoad(const std::vector<std::string>& args) {
   (void)args;
   QuickGame = false;
 
-  // Sound: a missing device is reported, and the game goes on silent.
+  // Sound: a missing device is reported once, and the game goes on silent: nothing is loaded,
+  // since every load would fail for the same reason and report it again.
   const bool audio = TheHost->OpenAudio();
   if (!SoundInit(audio)) SoundError("Can't initialize digital sound system");
   SoundStart();
-  MusicBack = MusicLoad(AudioPath("back.mo3"), sndMusicRamp);
-  MusicIntro = MusicLoad(AudioPath("intro.mo3"), sndMusicRamp);
-  SndMouseOver = LoadSampleOrReport("mouseover.mp3", sndRestart);
-  SndEg = LoadSampleOrReport("eg.mp3", sndRestart);
-  SndFuelAlert = LoadSampleOrReport("fuelalert.mp3", sndLoop);
-  SndHeatAlert = LoadSampleOrReport("fuelalert.mp3", sndLoop);
-  SndProp = LoadSampleOrReport("prop.mp3", sndLoop);
-  SndCooler = LoadSampleOrReport("cooler.mp3", sndRestart);
+  if (SoundHasOutput()) {
+    MusicBack = MusicLoad(AudioPath("back.mo3"), sndMusicRamp);
+    MusicIntro = MusicLoad(AudioPath("intro.mo3"), sndMusicRamp);
+    SndMouseOver = LoadSampleOrReport("mouseover.mp3", sndRestart);
+    SndEg = LoadSampleOrReport("eg.mp3", sndRestart);
+    SndFuelAlert = LoadSampleOrReport("fuelalert.mp3", sndLoop);
+    SndHeatAlert = LoadSampleOrReport("fuelalert.mp3", sndLoop);
+    SndProp = LoadSampleOrReport("prop.mp3", sndLoop);
+    SndCooler = LoadSampleOrReport("cooler.mp3", sndRestart);
+  }
 
   // Fonts: a font that cannot be loaded simply draws nothing.
   LoadFont(MenuFont, InDataFolder("menu2.Fnt").string(), fmtARGB1555);

@@ -188,7 +188,9 @@ void EnterHighscore(int32_t score) {
   InitHighscoreFlames();
 
   try {
-    EnterIntoTable(LastScore, Options.PlayerName.Str());
+    // The score is the pilot's: the autopilot's flights enter the table, and label their
+    // replays, under its own name.
+    EnterIntoTable(LastScore, ReplayPilotName());
   } catch (const IOError& e) {
     // The entry is abandoned; the main menu is ready, so the player lands there instead of on a
     // table that could not be read or kept.

@@ -22,10 +22,15 @@ static_assert(offsetof(TSaveRecord, Padding) == 137);
 // IOError; the old file stays then. False when the game was saved but its totals were not.
 bool WriteSaveGame(const std::string& name);
 // Loads the game saved under Name in the save folder and opens the shop of its level. A missing
-// file does nothing; the totals beside it are read too (unknown when they cannot be); an unreadable or short one throws IOError, and a record whose level, hull
-// or propulsion lies outside the game is refused with an error box naming the file: nothing
+// file does nothing; the totals beside it are read too (unknown when they cannot be); an
+// unreadable or short one throws IOError, and a record the game cannot have written
+// (SaveRecordIsPlausible) is refused with an error box naming the file: nothing
 // changes in either case.
 void ReadSaveGame(const std::string& name);
+// Whether every value of a save record lies in the game's own ranges: the level and the
+// equipment exist, the reals are finite, fuel, counts and money are what the shop can leave, and
+// the mass is the shop's weight of that outfit.
+bool SaveRecordIsPlausible(const TSaveRecord& record);
 
 // The file selector's actions that belong to the campaign: fly the chosen map in a custom game,
 // load the chosen save game, save under the typed name.

@@ -447,7 +447,7 @@ void ShopClosingTick() {
   t.DropPos[3].Y += 8;
   if (TickCount <= 64) return;
   ApplyPurchases();
-  if (!MusicPlay(MusicBack)) SoundError("Can't play music");
+  PlayBackgroundMusic();
   if (t.CustomGame) {
     ScatterStars();
     if (g_chooseMapRequest) g_chooseMapRequest();

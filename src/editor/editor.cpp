@@ -126,15 +126,15 @@ void EnterEditor() {
   Editor.HeldButton = -1;
   Editor.ButtonHeld = 0;
   SetUpPanel();
-  // New ground and fog colours each visit; the packed colours keep the default level's until a
-  // colour button packs them anew.
+  // New ground and fog colours each visit. The flight draws the packed colours and the page
+  // shows the components: both follow the new components at once, so that what the editor
+  // shows is what a map saved straight away flies with.
   TLevel& L = CurrentLevel;
   for (uint8_t* part : {&L.FogRed, &L.FogGreen, &L.FogBlue, &L.GroundRed, &L.GroundGreen, &L.GroundBlue})
     *part = static_cast<uint8_t>(Random(256));
-  Editor.Lines[0] = "Red: 255";
-  Editor.Lines[1] = "Green: 255";
-  Editor.Lines[2] = "Blue: 255";
-  Editor.Lines[3] = "Groundcolor";
+  L.GroundColor = PackColor(L.GroundRed, L.GroundGreen, L.GroundBlue);
+  L.FogColor = PackColor(L.FogRed, L.FogGreen, L.FogBlue);
+  ShowPage(stepNext);
 }
 
 void FreeEditorImages() {

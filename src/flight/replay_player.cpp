@@ -119,7 +119,8 @@ bool LoadReplayFile(const std::filesystem::path& path, std::string& why) {
 bool LoadReplayBytes(const uint8_t* data, std::size_t size, std::string& why) {
   std::string reason = "is damaged: it is too large";
   if (size < sizeof g_play) {
-    std::memmove(g_play, data, size);
+    // No bytes may come as no pointer at all (an empty buffer's).
+    if (size > 0) std::memmove(g_play, data, size);
     g_playSize = size;
     if (OpenReplayBytes(g_play, g_playSize, g_view, reason)) return true;
   }

@@ -149,6 +149,9 @@ void SetReplayKindReader(uint8_t (*reader)()) { g_kindReader = reader; }
 void KeepReplayFiles(bool keep) { Settings.KeepFiles = keep; }
 bool ReplayFilesKept() { return Settings.KeepFiles; }
 void SetReplayPilot(const std::string& name) { Settings.Pilot = name; }
+std::string ReplayPilotName() {
+  return Settings.Pilot.empty() ? Options.PlayerName.Str() : Settings.Pilot;
+}
 void SetReplayRecordingOn(bool on) { Settings.RecordingOff = !on; }
 
 uint8_t* LastReplay(std::size_t& size) {

@@ -28,6 +28,8 @@ void KeepReplayFiles(bool keep);
 bool ReplayFilesKept();
 // The name recordings carry; empty (the default): the player's name from the options.
 void SetReplayPilot(const std::string& name);
+// Who flies: the pilot set above, else the player's name from the options.
+std::string ReplayPilotName();
 // Recording is on unless this turns it off (to measure what it costs).
 void SetReplayRecordingOn(bool on);
 // The last finished recording as a whole replay file, in memory until the next one ends; null

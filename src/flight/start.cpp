@@ -24,10 +24,6 @@
 namespace {
 ShopFuelReader g_shopFuelReader;
 
-void PlayBackgroundMusic() {
-  if (!MusicPlay(MusicBack)) SoundError("Can't play music");
-}
-
 void ClearPlaceUsed() { std::memset(Craft.PlaceUsed, 0, sizeof Craft.PlaceUsed); }
 
 TColor32 RandomPackedColor() {
@@ -265,7 +261,7 @@ void StartCampaignLevel(int n) {
   SwitchScreen(modeFlight);
 }
 
-void StartCustomLevel(const std::string& mapFile, float shopFuel) {
+void LoadCustomLevel(const std::string& mapFile, float shopFuel) {
   TLevel buffer = CurrentLevel;
   LoadMapFile(mapFile, buffer);  // an I/O error abandons the start here
   CurrentLevel = buffer;
@@ -273,6 +269,10 @@ void StartCustomLevel(const std::string& mapFile, float shopFuel) {
   Craft.Fuel = shopFuel;
   ClearPlaceUsed();
   GravityAccel = CurrentLevel.Gravity / 4.0f;
+}
+
+void StartCustomLevel(const std::string& mapFile, float shopFuel) {
+  LoadCustomLevel(mapFile, shopFuel);
   LoadLandscapeImage();
   PlayBackgroundMusic();
   StartFlight();

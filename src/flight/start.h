@@ -19,6 +19,9 @@ void StartQuickGame();
 void PrepareQuickGame();
 // The custom level start (file selector): map file into CurrentLevel, fuel from the shop.
 void StartCustomLevel(const std::string& mapFile, float shopFuel);
+// Its first part, what the map file decides: the file read into CurrentLevel and checked, the
+// fuel, the places and the gravity set. Throws IOError, CurrentLevel then unchanged.
+void LoadCustomLevel(const std::string& mapFile, float shopFuel);
 
 // The shop's fuel amount (kg), which campaign and custom flights start and restart with; the
 // program installs the shop's reader (none gives 0).

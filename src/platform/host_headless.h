@@ -12,11 +12,13 @@ class HeadlessHost : public Host {
   void CloseInput() override {}
   bool PumpEvents() override { return true; }
   // A silent output: the runner mixes and discards, so positions advance with the virtual clock.
-  bool OpenAudio() override { return true; }
+  // Without it (audio false) the game meets a machine with no sound device.
+  bool OpenAudio() override { return audio; }
   void CloseAudio() override {}
   void ShowError(const std::string& caption, const std::string& text) override;
   double Now() override { return now; }
 
   double now = 0.0;
   long framesPresented = 0;
+  bool audio = true;
 };

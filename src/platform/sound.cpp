@@ -55,14 +55,21 @@ struct MusicSlot {
   bool atEnd = false;  // ran off its end: the next play starts from the top
   float fade[2 * kMusicFade] = {};  // what it would have played on, had it not been moved
   int fadeLeft = 0;
+  int quietCarry = 0;  // output frames not yet rendered at the quiet rate
   char name[kNameSize] = {};
 };
+
+// Music nobody hears is still played on, since the game reads where it is, but at a tenth of the
+// output rate and with the shortest interpolation: the same course through the song for a small
+// part of the work.
+constexpr int kQuietDivisor = 10;
 
 std::mutex g_mutex;
 bool g_started = false;  // between SoundInit and SoundFree
 bool g_device = false;   // SoundInit had an output device: loads allowed
 int g_error = sndErrNotStarted;
 int g_volume = 100;
+bool g_musicHeard = true;
 SampleSlot g_samples[kMaxSamples];
 MusicSlot g_music[kMaxMusic];
 float g_acc[kChunk * 2];
@@ -229,6 +236,18 @@ void MixSample(SampleSlot& s, float* acc, int n) {
 
 void MixMusic(MusicSlot& m, float* acc, int n) {
   if (!m.playing) return;
+  if (!g_musicHeard) {
+    const int frames = (m.quietCarry + n) / kQuietDivisor;
+    m.quietCarry = (m.quietCarry + n) % kQuietDivisor;
+    openmpt_module_set_render_param(m.mod, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH, 1);
+    const std::size_t quiet = openmpt_module_read_interleaved_float_stereo(
+        m.mod, kMixRate / kQuietDivisor, frames, g_scratch);
+    if (quiet < std::size_t(frames)) {
+      m.playing = false;
+      m.atEnd = true;
+    }
+    return;
+  }
   std::size_t got = openmpt_module_read_interleaved_float_stereo(m.mod, kMixRate, n, g_scratch);
   // After a move the new position fades in while the old one fades out.
   std::fill(g_scratch + 2 * got, g_scratch + 2 * n, 0.0f);
@@ -304,6 +323,16 @@ void SoundFree() {
   FreeAllLocked();
   g_started = false;
   g_device = false;
+}
+
+void SoundSetMusicHeard(bool heard) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_musicHeard = heard;
+}
+
+bool SoundHasOutput() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_device;
 }
 
 int SoundErrorCode() {

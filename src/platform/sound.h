@@ -21,6 +21,9 @@ constexpr int kMixRate = 44100;
 bool SoundInit(bool withOutputDevice);
 void SoundStart();
 void SoundFree();
+// True between a SoundInit that opened an output and SoundFree. While it is false every load and
+// play fails for that one reason, so the game skips them instead of reporting each.
+bool SoundHasOutput();
 
 SoundHandle MusicLoad(const std::string& path, uint32_t flags);   // 0 on failure
 SoundHandle SampleLoad(const std::string& path, uint32_t flags);  // 0 on failure
@@ -54,6 +57,9 @@ int DecodeMp3File(const std::string& path, std::vector<int16_t>& pcm);
 // Samples: the decoded length in bytes (4 per frame); music and unknown handles: 0.
 uint64_t ChannelGetLength(SoundHandle handle);
 
+// Whether anyone hears the music (the default). Music nobody hears still moves on through its
+// song as SoundMix runs, since the game reads its position, but it is not mixed into Out.
+void SoundSetMusicHeard(bool heard);
 // Mixes the next frames into Out (interleaved stereo). Called by the output backend, or by the
 // headless runner to advance positions with its virtual clock.
 void SoundMix(int16_t* out, int frames);

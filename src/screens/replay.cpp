@@ -90,7 +90,7 @@ void ReplayEnter(int32_t from) {
     g_kept.MenuArmed = MenuArmed;
     if (!LoadBestScoreReplay() && !LoadNextDemo()) return;
   } else {
-    if (!MusicPlay(MusicBack)) SoundError("Can't play music");
+    PlayBackgroundMusic();
   }
   BeginPlaying();
 }

@@ -58,6 +58,10 @@ void SoundError(const std::string& msg) {
   ShowErrorBox(msg + "\r\n" + "(error code: " + std::to_string(SoundErrorCode()) + ")");
 }
 
+void PlayBackgroundMusic() {
+  if (SoundHasOutput() && !MusicPlay(MusicBack)) SoundError("Can't play music");
+}
+
 void ShowErrorBox(const std::string& text) {
   TraceEvent("error " + text);
   if (TheHost) TheHost->ShowError("Error", text);

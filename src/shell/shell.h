@@ -57,6 +57,9 @@ void LoopEngineSound();
 void StopFlightSounds(bool askFirst);
 // Error box "Error" with Msg and the sound system's last error code.
 void SoundError(const std::string& msg);
+// Starts MusicBack; a failure is reported ("Can't play music"), except while the sound system has
+// no output, which start-up has reported once already.
+void PlayBackgroundMusic();
 
 // Application control.
 extern Host* TheHost;

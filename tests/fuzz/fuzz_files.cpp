@@ -124,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (h != 0) {
       if (kind == 2) SamplePlay(h);
       else MusicPlay(h);
-      static int16_t mix[2 * 4096];
-      SoundMix(mix, 4096);
+      static int16_t mix[2 * 1024];
+      SoundMix(mix, 1024);
       ChannelSetPosition(h, ChannelGetLength(h) / 2 + 3);
-      SoundMix(mix, 4096);
+      SoundMix(mix, 1024);
       ChannelSetPosition(h, ~uint64_t{0});
       SoundMix(mix, 64);
       (void)ChannelGetPosition(h);

@@ -1,12 +1,17 @@
 // Fuzz target: a map file and the options record from arbitrary bytes, flown with scripted keys.
 //
 // Input: 24 bytes of options, then up to one level record (a shorter file takes the I/O error
-// path), then one byte of held keys per eight ticks (bits: Down, Left, Right, Space, F2, Up, Enter).
+// path), then one byte of held keys per tick for at most kMaxTicks ticks (bits: Down, Left,
+// Right, Space, F2, Up, Enter); bit 7 of the first of them draws the last tick's frame. Few
+// ticks and one frame at most keep each input short, so that the fuzzer tries many levels: what
+// a level can do wrong shows in its set-up and first moments.
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 
 #include "level/level.h"
+#include "flight/assets.h"
+#include "flight/replay.h"
 #include "flight/start.h"
 #include "flight/values.h"
 #include "platform/files.h"
@@ -14,8 +19,8 @@
 #include "platform/input.h"
 #include "platform/rng.h"
 #include "app/startup.h"
-#include "shell/frameloop.h"
 #include "shell/helpers.h"
+#include "shell/screens.h"
 #include "shell/shell.h"
 #include "../test_support.h"
 
@@ -24,6 +29,7 @@ namespace {
 HeadlessHost Headless;
 std::filesystem::path Root;
 bool Ready = false;
+constexpr size_t kMaxTicks = 48;
 
 }  // namespace
 
@@ -37,7 +43,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   InputReset();
   // Start-up once: loading every image for each input would leave little time for the flight.
   Ready = FormCreate(Headless, {});
-  StartFrameTimer(Headless.now);
+  if (Ready) LoadFlightAssets();
+  // Flights are recorded as ever, but not written out: the disk would take most of the time.
+  KeepReplayFiles(false);
   return 0;
 }
 
@@ -55,19 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size -= levelBytes;
   RandomSeed(7);
   InputReset();
+  // The custom level start, but for its ground image and music, which the file only chooses
+  // among: loading the image for each input would take most of the time.
   try {
-    StartCustomLevel("fuzz.kmf", 500.0f);
+    LoadCustomLevel("fuzz.kmf", 500.0f);
   } catch (const IOError&) {
     return 0;  // a short file: the error path, and the level in memory is left as it was
   }
+  StartFlight();
+  SwitchScreen(modeFlight);
   static constexpr int kKeys[7] = {208, 203, 205, 57, 60, 200, 28};
-  const size_t steps = size > 64 ? 64 : size;
-  for (size_t i = 0; i < (steps > 0 ? steps : 8); ++i) {
-    const uint8_t held = steps > 0 ? data[i] : 1;
-    for (int k = 0; k < 7; ++k) InputKeyEvent(kKeys[k], ((held >> k) & 1) != 0);
-    Headless.now += 0.08;  // eight ticks after one render
-    ProgramPass(Headless.now);
-    if (ApplicationTerminated()) break;
+  const size_t ticks = size < kMaxTicks ? size : kMaxTicks;
+  for (size_t i = 0; i < ticks && !ApplicationTerminated(); ++i) {
+    for (int k = 0; k < 7; ++k) InputKeyEvent(kKeys[k], ((data[i] >> k) & 1) != 0);
+    // As the frame loop runs a tick: an I/O error (F2's save) is shown and play goes on.
+    try {
+      DispatchProcess();
+    } catch (const IOError& e) {
+      ShowErrorBox(e.what());
+    }
   }
+  if (size > 0 && (data[0] & 0x80) != 0 && !ApplicationTerminated()) DispatchRender();
   return 0;
 }

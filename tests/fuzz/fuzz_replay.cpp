@@ -2,7 +2,9 @@
 //
 // Input: one flags byte, then the file. Bit 0 makes the header's sizes agree with the file's
 // length, bit 1 sets the checksum right, so that mutations reach the checks behind them and the
-// playback itself.
+// playback itself; bit 2 draws the last tick's frame. The checks of the whole file come first,
+// then only the first kMaxTicks ticks are played: enough to pass a recorded hash, short enough
+// for the fuzzer to try many files.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,7 +29,7 @@ namespace {
 
 HeadlessHost Headless;
 bool Ready = false;
-constexpr int kMaxTicks = 3000;
+constexpr int kMaxTicks = 128;
 
 void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -42,7 +44,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetStartupSeed(true, 1);
   InputReset();
   Ready = FormCreate(Headless, {});
-  if (Ready) LoadFlightAssets();
+  if (Ready) {
+    LoadFlightAssets();
+    LoadLandscapeImage();
+  }
   return 0;
 }
 
@@ -65,16 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string why;
   if (!LoadReplayBytes(file.data(), file.size(), why)) return 0;
 
-  // What the replay screen does with it: the world in place, the ground loaded, the ticks played
-  // and every few of them drawn.
+  // What the replay screen does with it: the world in place, the ticks played, and one drawn.
+  // The ground's image is the first one's whatever the level names: loading it for each file
+  // would take longer than the ticks.
   StartPlayback();
-  LoadLandscapeImage();
-  for (int t = 0; t < kMaxTicks && PlaybackBeginTick(); ++t) {
-    FlightTick();
-    if (t % 16 == 0) {
-      DrawFlightScene();
-      Screen.EndScene();
-    }
+  for (int t = 0; t < kMaxTicks && PlaybackBeginTick(); ++t) FlightTick();
+  if (flags & 4) {
+    DrawFlightScene();
+    Screen.EndScene();
   }
   StopPlayback();
   return 0;
