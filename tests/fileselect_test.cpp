@@ -13,6 +13,7 @@
 #include "campaign/savegame.h"
 #include "campaign/shop.h"
 #include "flight/craft.h"
+#include "flight/outfit.h"
 #include "flight/values.h"
 #include "level/level.h"
 #include "menus/fileselect.h"
@@ -254,9 +255,7 @@ TEST_F(FileSelect, BadSaveFilesChangeNothing) {
     TSaveRecord r = good;
     change(r);
     if (!keepMass)
-      r.Craft.Mass = static_cast<float>(OutfitWeight(
-          {r.Craft.Fuel, r.Craft.CoolingAggregates, r.Craft.ShockAbsorbers, r.Craft.Hull, r.Craft.Propulsion,
-           r.Craft.Shockcooler != 0, r.Craft.Placedetector != 0, r.Craft.HeatExchanger != 0}));
+      r.Craft.Mass = static_cast<float>(OutfitWeight<double>(r.Craft));
     return BytesOf(r);
   };
   std::vector<unsigned char> shortFile = BytesOf(good);
