@@ -63,7 +63,8 @@ hundred_steps() {  # NAME LIST
   stop "$1"
   local n
   n=$(steps "$2")
-  [ "$n" = 100 ] || fail "$1: 100 taps gave $n steps"
+  [ "$n" = 100 ] ||
+    fail "$1: 100 taps gave $n steps; the trace ends: $(grep -v '^sample\|^music' "$TRACE" | tail -n 8 | tr '\n' ' ')"
 }
 
 # The pause menu: QUICK GAME, Escape, 100 taps on Down.

@@ -226,6 +226,13 @@ xdotool keyup --window "$WIN" Escape 2>/dev/null || true
 wait "$GPID" || fail "the replay window ended with $?: $(cat "$WORK/game.txt")"
 GPID=
 echo "check-package: window: resized, Alt+Enter and F11 full screen, $frames frames ($(head -n 1 "$WORK/frames.log" | sed 's/.*presented by //'))"
-# Taps as a person makes them: each counts once on the pause menu, the shop and the editor.
+# Taps as a person makes them: each counts once on the pause menu, the shop and the editor. The
+# other window is gone first, so that the game's window alone takes the focus.
+kill "$OTHER" 2>/dev/null; wait "$OTHER" 2>/dev/null || true
+OTHER=
+# The replay window closed on Escape's press, so its release never reached a window and the X
+# server still holds Escape down: a new window would start with it held (and its next press
+# would be no press at all). Let go of every key the checks above pressed.
+xdotool keyup Escape Alt_L Alt_R Return 2>/dev/null || true
 "$(dirname "$0")/check-input-window.sh" "$GAME" "$WORK" || fail "taps in a window"
 
